@@ -1,0 +1,157 @@
+// Small owners of Win32 resources, so that no draw or error path leaks.
+#pragma once
+
+#include <windows.h>
+
+namespace win {
+
+// A kernel handle (file, event, thread...). INVALID_HANDLE_VALUE and null are empty.
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE h) : h_(h) {}
+    ~Handle() { reset(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle(Handle&& o) noexcept : h_(o.release()) {}
+    Handle& operator=(Handle&& o) noexcept { reset(o.release()); return *this; }
+
+    HANDLE get() const { return h_; }
+    bool valid() const { return h_ && h_ != INVALID_HANDLE_VALUE; }
+    explicit operator bool() const { return valid(); }
+    HANDLE release() { HANDLE h = h_; h_ = nullptr; return h; }
+    void reset(HANDLE h = nullptr)
+    {
+        if (valid()) CloseHandle(h_);
+        h_ = h;
+    }
+
+private:
+    HANDLE h_ = nullptr;
+};
+
+// A GDI object we created (pen, brush, font, bitmap, region).
+template <class T>
+class GdiObject {
+public:
+    GdiObject() = default;
+    explicit GdiObject(T obj) : obj_(obj) {}
+    ~GdiObject() { if (obj_) DeleteObject(obj_); }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+    T get() const { return obj_; }
+    operator T() const { return obj_; }
+    void reset(T obj = nullptr)
+    {
+        if (obj_) DeleteObject(obj_);
+        obj_ = obj;
+    }
+
+private:
+    T obj_ = nullptr;
+};
+
+using Pen = GdiObject<HPEN>;
+using Brush = GdiObject<HBRUSH>;
+using Font = GdiObject<HFONT>;
+using Bitmap = GdiObject<HBITMAP>;
+using Region = GdiObject<HRGN>;
+
+// Selects an object into a DC for the scope and restores the previous one.
+class Select {
+public:
+    Select(HDC dc, HGDIOBJ obj) : dc_(dc), old_(obj ? SelectObject(dc, obj) : nullptr) {}
+    ~Select() { if (old_) SelectObject(dc_, old_); }
+    Select(const Select&) = delete;
+    Select& operator=(const Select&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// GetDC/ReleaseDC of a window.
+class WindowDC {
+public:
+    explicit WindowDC(HWND wnd) : wnd_(wnd), dc_(GetDC(wnd)) {}
+    ~WindowDC() { if (dc_) ReleaseDC(wnd_, dc_); }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+    operator HDC() const { return dc_; }
+
+private:
+    HWND wnd_;
+    HDC dc_;
+};
+
+// A memory DC (CreateCompatibleDC/DeleteDC).
+class MemoryDC {
+public:
+    explicit MemoryDC(HDC like = nullptr) : dc_(CreateCompatibleDC(like)) {}
+    ~MemoryDC() { if (dc_) DeleteDC(dc_); }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC get() const { return dc_; }
+    operator HDC() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+// BeginPaint/EndPaint: every paint handler validates what it paints.
+class PaintDC {
+public:
+    explicit PaintDC(HWND wnd) : wnd_(wnd) { dc_ = BeginPaint(wnd, &ps_); }
+    ~PaintDC() { EndPaint(wnd_, &ps_); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC get() const { return dc_; }
+    operator HDC() const { return dc_; }
+    const RECT& rect() const { return ps_.rcPaint; }
+
+private:
+    HWND wnd_;
+    HDC dc_;
+    PAINTSTRUCT ps_;
+};
+
+// SaveDC/RestoreDC for code that changes modes, origins or clipping.
+class SavedDC {
+public:
+    explicit SavedDC(HDC dc) : dc_(dc), id_(SaveDC(dc)) {}
+    ~SavedDC() { if (id_) RestoreDC(dc_, id_); }
+    SavedDC(const SavedDC&) = delete;
+    SavedDC& operator=(const SavedDC&) = delete;
+
+private:
+    HDC dc_;
+    int id_;
+};
+
+// A critical section and its scoped lock.
+class CriticalSection {
+public:
+    CriticalSection() { InitializeCriticalSection(&cs_); }
+    ~CriticalSection() { DeleteCriticalSection(&cs_); }
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+    void lock() { EnterCriticalSection(&cs_); }
+    void unlock() { LeaveCriticalSection(&cs_); }
+
+private:
+    CRITICAL_SECTION cs_;
+};
+
+class Lock {
+public:
+    explicit Lock(CriticalSection& cs) : cs_(cs) { cs_.lock(); }
+    ~Lock() { cs_.unlock(); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    CriticalSection& cs_;
+};
+
+}  // namespace win

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The test command: set-up, build, and every test under Wine and Xvfb.
+set -eu
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
+      -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake --build "$build" -j"$(nproc)"
+USE_XVFB=1 bash scripts/with-display.sh "$build" \
+  ctest --test-dir "$build" -j"$(nproc)" --output-on-failure "$@"

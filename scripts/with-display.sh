@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs a command with an X display and a persistent wineserver for the build
+# tree's prefix, and stops both (and anything the command left) afterwards.
+#   scripts/with-display.sh BUILD_DIR COMMAND...
+set -u
+build=$(cd "$1" && pwd); shift
+export WINEARCH=win32 WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$build/logs"
+
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ] || [ "${USE_XVFB:-0}" = 1 ]; then
+  for n in $(seq 90 140); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { disp=:$n; break; }
+  done
+  Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >"$build/logs/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$disp
+  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X${disp#:} ] && break; sleep 0.1; done
+fi
+
+cleanup() {
+  wineserver -k >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  return 0
+}
+trap cleanup EXIT INT TERM
+
+"$here/wine-prefix" "$WINEPREFIX"
+wineserver -p >"$build/logs/wineserver.log" 2>&1 </dev/null
+"$@"

@@ -1,0 +1,202 @@
+#include "testsupport.h"
+
+#include <cstdio>
+#include <deque>
+
+namespace testsupport {
+
+namespace {
+std::deque<int>& Answers()
+{
+    static std::deque<int> answers;
+    return answers;
+}
+}  // namespace
+
+std::vector<RecordedBox>& Boxes()
+{
+    static std::vector<RecordedBox> boxes;
+    return boxes;
+}
+
+void ClearBoxes() { Boxes().clear(); }
+
+void QueueBoxAnswer(int button) { Answers().push_back(button); }
+
+int AnswerBox(HWND owner, const char* text, const char* caption, UINT style)
+{
+    Boxes().push_back({owner, text ? text : "", caption ? caption : "", style});
+    std::fprintf(stderr, "BOX[%s] %s\n", caption ? caption : "", text ? text : "");
+    std::fflush(stderr);
+    if (Answers().empty()) return IDOK;
+    int answer = Answers().front();
+    Answers().pop_front();
+    return answer;
+}
+
+TempDir::TempDir()
+{
+    static unsigned counter = 0;
+    char name[MAX_PATH];
+    std::snprintf(name, sizeof name, "tmp_%lu_%u", GetCurrentProcessId(), ++counter);
+    char full[MAX_PATH];
+    GetFullPathNameA(name, MAX_PATH, full, nullptr);
+    path_ = full;
+    CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+TempDir::~TempDir()
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA((path_ + "\\*").c_str(), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA(file(fd.cFileName).c_str());
+        } while (FindNextFileA(find, &fd));
+        FindClose(find);
+    }
+    RemoveDirectoryA(path_.c_str());
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    uint8_t buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+    return bytes;
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string ReadFileText(const std::string& path)
+{
+    std::vector<uint8_t> b = ReadFileBytes(path);
+    return std::string(b.begin(), b.end());
+}
+
+Bytes& Bytes::u8(uint8_t v) { b_.push_back(v); return *this; }
+Bytes& Bytes::u16(uint16_t v) { u8(uint8_t(v)); return u8(uint8_t(v >> 8)); }
+Bytes& Bytes::u32(uint32_t v) { u16(uint16_t(v)); return u16(uint16_t(v >> 16)); }
+
+Bytes& Bytes::text(const char* s, size_t width)
+{
+    size_t n = 0;
+    for (; s[n] && n < width; ++n) b_.push_back(uint8_t(s[n]));
+    return zeros(width - n);
+}
+
+Bytes& Bytes::zeros(size_t n)
+{
+    b_.insert(b_.end(), n, 0);
+    return *this;
+}
+
+Dib::Dib(int width, int height, COLORREF fillColor) : w_(width), h_(height)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    dc_ = CreateCompatibleDC(nullptr);
+    bmp_ = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bits_ = static_cast<uint32_t*>(bits);
+    old_ = SelectObject(dc_, bmp_);
+    fill(fillColor);
+}
+
+Dib::~Dib()
+{
+    SelectObject(dc_, old_);
+    DeleteObject(bmp_);
+    DeleteDC(dc_);
+}
+
+COLORREF Dib::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return CLR_INVALID;
+    GdiFlush();
+    uint32_t v = bits_[y * w_ + x];  // 0x00RRGGBB in memory order B,G,R
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+void Dib::fill(COLORREF color)
+{
+    HBRUSH brush = CreateSolidBrush(color);
+    RECT r = {0, 0, w_, h_};
+    FillRect(dc_, &r, brush);
+    DeleteObject(brush);
+    GdiFlush();
+}
+
+int Dib::count(COLORREF color) const
+{
+    int n = 0;
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) n += pixel(x, y) == color;
+    return n;
+}
+
+bool Dib::savePpm(const std::string& path) const
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", w_, h_);
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) {
+            COLORREF c = pixel(x, y);
+            unsigned char rgb[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+            std::fwrite(rgb, 1, 3, f);
+        }
+    return std::fclose(f) == 0;
+}
+
+void PumpMessages(DWORD milliseconds)
+{
+    DWORD end = GetTickCount() + milliseconds;
+    do {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    } while (int(end - GetTickCount()) > 0);
+}
+
+HWND MakeTestWindow(const char* title, int width, int height, bool show)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+        wc.lpszClassName = "TestWindow";
+        RegisterClassA(&wc);
+        registered = true;
+    }
+    HWND w = CreateWindowA("TestWindow", title, WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+    if (show) {
+        ShowWindow(w, SW_SHOWNOACTIVATE);
+        UpdateWindow(w);
+    }
+    return w;
+}
+
+}  // namespace testsupport

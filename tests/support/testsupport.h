@@ -1,0 +1,89 @@
+// Test support shared by every test program of the system.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Every message box of the system is answered here, never shown. Boxes are
+// recorded in order and also printed to stderr as "BOX[caption] text", which
+// is what death tests match on.
+struct RecordedBox {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT style;
+};
+std::vector<RecordedBox>& Boxes();
+void ClearBoxes();
+// The answers of the next boxes, first in first out; IDOK once they run out.
+void QueueBoxAnswer(int button);
+
+// A folder of its own for a test, removed with its files at the end of scope.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+std::string ReadFileText(const std::string& path);
+
+// Little-endian byte building for golden records.
+class Bytes {
+public:
+    Bytes& u8(uint8_t v);
+    Bytes& u16(uint16_t v);
+    Bytes& u32(uint32_t v);
+    Bytes& i32(int32_t v) { return u32(uint32_t(v)); }
+    Bytes& text(const char* s, size_t width);   // NUL-padded
+    Bytes& zeros(size_t n);
+    const std::vector<uint8_t>& get() const { return b_; }
+    size_t size() const { return b_.size(); }
+
+private:
+    std::vector<uint8_t> b_;
+};
+
+// A 32-bit top-down DIB section with a DC, for drawing checked by pixels.
+class Dib {
+public:
+    Dib(int width, int height, COLORREF fill = RGB(255, 255, 255));
+    ~Dib();
+    Dib(const Dib&) = delete;
+    Dib& operator=(const Dib&) = delete;
+    HDC dc() const { return dc_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    COLORREF pixel(int x, int y) const;   // 0x00BBGGRR
+    void fill(COLORREF color);
+    int count(COLORREF color) const;      // pixels of exactly this colour
+    bool savePpm(const std::string& path) const;
+
+private:
+    int w_, h_;
+    HDC dc_;
+    HBITMAP bmp_;
+    HGDIOBJ old_;
+    uint32_t* bits_;
+};
+
+// Runs the message loop of this thread for the given time.
+void PumpMessages(DWORD milliseconds);
+
+// A plain top-level window for tests that need a window handle (hidden unless shown).
+HWND MakeTestWindow(const char* title = "test", int width = 640, int height = 480, bool show = false);
+
+}  // namespace testsupport
