@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "appbase.h"
 #include "dialogdriver.h"
 #include "globals.h"
 #include "wprop.h"
@@ -138,5 +139,40 @@ TEST_F(PropertyList, CancelAlsoEmptiesAndTwoDialogsStartEmpty)
     EXPECT_EQ((std::vector<std::string>{"Label: \tfirst"}), first);
     EXPECT_EQ((std::vector<std::string>{"Label: \tsecond"}), second);
 }
+
+struct ObjectCase {
+    unsigned char mask;
+    std::vector<std::string> shown;
+};
+
+class ObjectProperties : public testing::TestWithParam<ObjectCase> {
+protected:
+    void SetUp() override { WPL.Clear(); }
+    void TearDown() override { WPL.Clear(); }
+};
+
+// A canvas object of the base class: its lines, shown by the property dialog.
+TEST_P(ObjectProperties, DialogListsTheObjectsLines)
+{
+    APPBase object(nullptr, 10, 20, 30, 40, "Tank");
+    object.ObId = 26;
+    CopyText(object.Label, "TL-101");
+    object.GetProperties(false, GetParam().mask, nullptr);
+    EXPECT_EQ(3, WPL.Count);
+
+    std::vector<std::string> lines;
+    DialogDriver driver;
+    driver.ExpectTemplate(hResLib, "IDD_DPROP").ReadList(WProp::ListId, &lines).Press(IDOK);
+    {
+        WProp prop("IDD_DPROP", GetParam().mask);
+        EXPECT_EQ(1, prop.ShowDialog(hResLib, nullptr));
+    }
+    EXPECT_EQ(GetParam().shown, lines);
+    EXPECT_EQ(0, WPL.Count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, ObjectProperties,
+                         testing::Values(ObjectCase{1, {"Label: \tTL-101"}},
+                                         ObjectCase{128, {"ObId: \t1A", "ObDesc: \tTank"}}));
 
 }  // namespace
