@@ -1,0 +1,30 @@
+// Opening and saving a profile, creating objects by type id, and handing
+// objects made by plug-ins over to the library.
+#pragma once
+
+#include <windows.h>
+
+#include "ostrel_api.h"
+
+class APPOBJ;
+class APPTool;
+
+// Reads the profile at `path`; 1 after a load, 0 when it cannot be opened.
+OSTREL_API int LoadProfile(const char* path, HWND window);
+// Writes the open profile to `path`; 1 when every record was written. A
+// failed save is reported, leaves any earlier file at `path` as it was and
+// keeps the canvas marked changed.
+OSTREL_API int SaveProfile(const char* path, HWND window);
+
+// Placement of a new object of the given type id at a point on the canvas.
+OSTREL_API APPOBJ* APCreate(int type, HWND window, POINT at);
+OSTREL_API void WComCreate(int type, HWND window, POINT at);
+OSTREL_API void APTCreate(int type, HWND window, POINT at);
+
+// Plug-ins hand their new objects to the library, which owns them from then on.
+OSTREL_API void AddToarray(APPOBJ* object);
+OSTREL_API void AddToAPToolArray(APPTool* tool);
+
+// The base name of a profile path as the profile's name (no folder, no
+// extension), cut to `size` - 1 characters.
+OSTREL_API void ProfileBaseName(const char* path, char* name, int size);

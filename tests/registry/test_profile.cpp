@@ -1,0 +1,339 @@
+// Loading and saving whole profiles with the stand-in plug-ins.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "appref.h"
+#include "fileio.h"
+#include "globals.h"
+#include "profile.h"
+#include "registry.h"
+#include "registryfixture.h"
+#include "testsupport.h"
+
+using namespace regtest;
+using testsupport::Bytes;
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& word)
+{
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
+bool HasBox(const std::string& caption, const std::string& text)
+{
+    for (const auto& box : testsupport::Boxes())
+        if (box.caption == caption && box.text == text) return true;
+    return false;
+}
+
+// Restores what a loaded preferences record changes.
+struct PreferencesGuard {
+    int layer = CurrentLayer;
+    ~PreferencesGuard() { CurrentLayer = layer; }
+};
+
+}  // namespace
+
+TEST(Profile, ProfileNameIsTheBaseNameCutToItsBuffer)
+{
+    struct Case { const char* path; const char* name; };
+    const Case cases[] = {
+        {"C:\\plant\\screens\\Boiler.prf", "Boiler"},
+        {"screens/sub/Line 2.prf", "Line 2"},
+        {"mixed\\dir/Press.prf", "Press"},
+        {"NoExtension", "NoExtension"},
+        {"two.dots.prf", "two.dots"},
+        {"dir.d\\plain", "plain"},
+        {"", ""},
+        {"C:\\x\\A_profile_name_that_is_far_longer_than_the_buffer_holds.prf",
+         "A_profile_name_that_is_far_longer_than_the_"},
+    };
+    for (const Case& c : cases) {
+        char name[AppNameSize];
+        std::memset(name, 'x', sizeof name);
+        ProfileBaseName(c.path, name, AppNameSize);
+        EXPECT_STREQ(name, c.name) << c.path;
+        EXPECT_EQ(name[AppNameSize - 1], '\0');
+    }
+}
+
+TEST(Profile, MissingProfileChangesNothing)
+{
+    testsupport::ClearBoxes();
+    lstrcpyA(AppName, "Before");
+    EXPECT_EQ(LoadProfile("no such profile.prf", nullptr), 0);
+    EXPECT_TRUE(HasBox("Error", "Cannot find profile "));
+    EXPECT_STREQ(AppName, "Before");
+}
+
+TEST(Profile, EmptyFileAndEarlyEndLoad)
+{
+    testsupport::TempDir dir;
+    std::string empty = dir.file("Empty.prf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(empty, {}));
+    testsupport::ClearBoxes();
+    EXPECT_EQ(LoadProfile(empty.c_str(), nullptr), 1);
+    EXPECT_STREQ(AppName, "Empty");
+    EXPECT_TRUE(testsupport::Boxes().empty());
+    EXPECT_FALSE(DevStat);
+
+    // A record of type 0 ends the profile: what follows is never looked at,
+    // and a header cut short is no record.
+    PreferencesGuard guard;
+    Bytes b = PreferencesRecord();
+    Append(b, Header(56, 0, "end"));
+    Append(b, PlainRecord(0x2000050, "never read", 100));
+    std::string early = dir.file("Early.prf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(early, b.get()));
+    EXPECT_EQ(LoadProfile(early.c_str(), nullptr), 1);
+    EXPECT_TRUE(testsupport::Boxes().empty());
+
+    Bytes cut = PreferencesRecord();
+    for (int i = 0; i < 20; ++i) cut.u8(0x33);
+    std::string partial = dir.file("Partial.prf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(partial, cut.get()));
+    EXPECT_EQ(LoadProfile(partial.c_str(), nullptr), 1);
+    EXPECT_TRUE(testsupport::Boxes().empty());
+}
+
+TEST(Profile, TwoPluginsOwningTheSameIdsLoadAProfile)
+{
+    PreferencesGuard guard;
+    testsupport::TempDir dir;
+    ClearPluginLog();
+    testsupport::ClearBoxes();
+
+    // Both chart stand-ins own 17, 18 and 19; the child stand-in owns none of them.
+    Bytes b = DriverRecord(1, "FakeChild.dll", "child", 2);
+    Append(b, DriverRecord(2, "FakeChartA.dll", "chart A", 0));
+    Append(b, DriverRecord(3, "FakeChartB.dll", "chart B", 0));
+    Append(b, DriverRecord(3, "FakeChartB.dll", "named twice", 0));
+    Bytes pref = PreferencesRecord();
+    Append(b, pref);
+    const long first = long(b.size());
+    Append(b, PlainRecord(17, "float set", 164));
+    Append(b, PlainRecord(18, "short set", 132));
+    Append(b, PlainRecord(19, "int set", 136));
+    Append(b, PlainRecord(0x2000009, "controller", 408));
+    std::string path = dir.file("Charts.prf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, b.get()));
+
+    std::string errorsBefore = testsupport::ReadFileText("LoadErr.txt");
+    ASSERT_EQ(LoadProfile(path.c_str(), nullptr), 1);
+
+    for (const char* lib : {"FakeChild.dll", "FakeChartA.dll", "FakeChartB.dll"}) {
+        int index = FindDriver(lib);
+        ASSERT_GE(index, 0) << lib;
+        EXPECT_EQ(DriverTable[index]->Loaded, 1) << lib;
+    }
+
+    // The first chart registered takes each of the three; the second is never
+    // offered them. The child device's loader is offered every record first.
+    char line[64];
+    for (int i = 0; i < 3; ++i) {
+        static const long sizes[] = {164, 132, 136};
+        long at = first;
+        for (int k = 0; k < i; ++k) at += sizes[k];
+        std::snprintf(line, sizeof line, "FakeChartA load %x at %ld", 17 + i, at);
+        auto a = PluginLog(line);
+        EXPECT_EQ(a.size(), 1u) << line;
+    }
+    EXPECT_TRUE(PluginLog("FakeChartB load").empty());
+    EXPECT_TRUE(PluginLog("FakeChartB skip").empty());
+    EXPECT_EQ(PluginLog("FakeChild skip 11").size(), 1u);
+    std::snprintf(line, sizeof line, "FakeChild load 2000009 at %ld", first + 164 + 132 + 136);
+    EXPECT_EQ(PluginLog(line).size(), 1u);
+    EXPECT_TRUE(PluginLog("FakeChartA skip 2000009").empty());
+
+    // No owner claims the stand-ins' records: reported, logged and dropped.
+    EXPECT_TRUE(HasBox("Error", "Driver Elements missing  "));
+    std::string errors = testsupport::ReadFileText("LoadErr.txt");
+    EXPECT_EQ(Count(errors, "Error item ClassID") - Count(errorsBefore, "Error item ClassID"), 4u);
+    EXPECT_TRUE(PersArray.empty());
+    EXPECT_FALSE(DevStat);
+}
+
+TEST(Profile, PreferencesRecordIsApplied)
+{
+    PreferencesGuard guard;
+    testsupport::TempDir dir;
+    Bytes b = Header(148, 64, "APPref");
+    b.i32(0).i32(800).i32(600).u16(10).u16(15).i32(3).i32(2).i32(0).zeros(60).i32(1);
+    std::string path = dir.file("Prefs.prf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, b.get()));
+    testsupport::ClearBoxes();
+    int w = VWidth, h = VHeight;
+    ASSERT_EQ(LoadProfile(path.c_str(), nullptr), 1);
+    EXPECT_EQ(VWidth, 800);
+    EXPECT_EQ(VHeight, 600);
+    EXPECT_EQ(XGridSize, 10);
+    EXPECT_EQ(YGridSize, 15);
+    EXPECT_EQ(CurrentLayer, 2);
+    EXPECT_TRUE(testsupport::Boxes().empty()) << "the preferences place holder is released";
+    VWidth = w;
+    VHeight = h;
+    XGridSize = YGridSize = 20;
+    DefaultJustify = 0;
+}
+
+TEST(Profile, RecordThatNothingTakesEndsTheProcess)
+{
+    testsupport::TempDir dir;
+    Bytes b = PreferencesRecord();
+    Append(b, PlainRecord(0x2000050, "WBVLed001", 292));
+    std::string path = dir.file("Unknown.prf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, b.get()));
+    EXPECT_EXIT(LoadProfile(path.c_str(), nullptr), testing::ExitedWithCode(3),
+                "BOX\\[Load Error\\] Load Failure for device at offset 148 last Type 2000050 WBVLed00 ");
+}
+
+TEST(Profile, RecordsOfARefusedLibraryFailTheLoad)
+{
+    // The driver record names a library outside the program's folder: the
+    // entry is made but never loaded, so the child device record is not taken.
+    testsupport::TempDir dir;
+    Bytes b = DriverRecord(1, "..\\bin\\FakeChild.dll", "outside", 2);
+    Append(b, PlainRecord(0x2000009, "controller", 408));
+    std::string path = dir.file("Refused.prf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, b.get()));
+    EXPECT_EXIT(
+        {
+            if (GetModuleHandleA("FakeChild.dll")) std::exit(1);
+            LoadProfile(path.c_str(), nullptr);
+        },
+        testing::ExitedWithCode(3), "BOX\\[Load Error\\] Load Failure for device at offset 184 last Type 2000009 ");
+}
+
+TEST(Profile, DriverRecordOfAnotherSizeIsRefused)
+{
+    testsupport::TempDir dir;
+    Bytes b = Header(200, 16, "QVXDriver");
+    b.i32(1).text("FakeChild.dll", 64).text("", 52).i32(2).u8(0).u8(0).zeros(18);
+    std::string path = dir.file("BadDriver.prf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, b.get()));
+    EXPECT_EXIT(LoadProfile(path.c_str(), nullptr), testing::ExitedWithCode(3),
+                "BOX\\[Error\\] Size mismatch in load b8 200 184 10 DriverStruct");
+}
+
+TEST(Profile, SavedDriverRecordMatchesGoldenBytes)
+{
+    // In a child process, where the driver table holds just this entry.
+    testsupport::TempDir dir;
+    std::string path = dir.file("Golden.prf");
+    EXPECT_EXIT(
+        {
+            int index = AddDriver(5, "FakeChartA.dll", "Chart stand-in", 0);
+            if (index < 0 || !LoadDriverDll(index)) std::exit(2);
+            if (SaveProfile(path.c_str(), nullptr) != 1) std::exit(3);
+            // Numbered in the linking pass, after the preferences record took id 0.
+            Bytes golden = DriverRecord(5, "FakeChartA.dll", "Chart stand-in", 0, 1, 0);
+            Append(golden, PreferencesRecord(0));
+            std::exit(testsupport::ReadFileBytes(path) == golden.get() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(Profile, SaveWritesDriversThenPreferencesAndLoadsBack)
+{
+    PreferencesGuard guard;
+    testsupport::TempDir dir;
+    ASSERT_GE(LoadFake("FakeChartA.dll", 0), 0);
+    testsupport::ClearBoxes();
+    DevStat = true;
+    std::string first = dir.file("First.prf");
+    ASSERT_EQ(SaveProfile(first.c_str(), nullptr), 1);
+    EXPECT_FALSE(DevStat);
+    EXPECT_TRUE(testsupport::Boxes().empty());
+
+    // Every loaded driver in table order, numbered after the preferences record.
+    std::vector<uint8_t> bytes = testsupport::ReadFileBytes(first);
+    size_t at = 0;
+    uint32_t id = 1;
+    for (int i = 0; i < DriverCount; ++i) {
+        const DriverStruct& d = *DriverTable[i];
+        if (!d.Loaded) continue;
+        Bytes golden = Header(184, 16, d.ObDesc, id++);
+        golden.i32(d.DriverId).text(d.Library, 64).text(d.Description, 52).i32(d.DriverType);
+        golden.u8(d.FromProfile).u8(1).zeros(2);
+        ASSERT_LE(at + 184, bytes.size());
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + at + 184), golden.get())
+            << "driver " << d.Library;
+        at += 184;
+    }
+    ASSERT_GT(at, 0u);
+    ASSERT_EQ(bytes.size(), at + 148);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + at, bytes.end()), PreferencesRecord(0).get());
+
+    // Load it back and save again: the same bytes.
+    ClearPluginLog();
+    ASSERT_EQ(LoadProfile(first.c_str(), nullptr), 1);
+    EXPECT_TRUE(testsupport::Boxes().empty());
+    std::string second = dir.file("Second.prf");
+    ASSERT_EQ(SaveProfile(second.c_str(), nullptr), 1);
+    EXPECT_EQ(testsupport::ReadFileBytes(second), bytes);
+    EXPECT_TRUE(PluginLog("FakeChartA attach").empty()) << "a loaded library is not loaded again";
+}
+
+TEST(Profile, FailedSaveIsReportedAndKeepsTheEarlierFile)
+{
+    testsupport::TempDir dir;
+    HWND window = testsupport::MakeTestWindow();
+    std::string path = dir.file("Kept.prf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, {1, 2, 3}));
+
+    // The folder cannot be written to: nothing is created.
+    testsupport::ClearBoxes();
+    DevStat = true;
+    std::string nowhere = dir.file("missing folder\\Kept.prf");
+    EXPECT_EQ(SaveProfile(nowhere.c_str(), window), 0);
+    ASSERT_EQ(testsupport::Boxes().size(), 1u);
+    EXPECT_EQ(testsupport::Boxes()[0].text, "Error Opening Velkin for output");
+    EXPECT_EQ(testsupport::Boxes()[0].owner, window);
+    EXPECT_TRUE(DevStat) << "the canvas stays marked changed";
+
+    // The records cannot replace what is there (a folder of that name).
+    std::string folder = dir.file("AFolder.prf");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    testsupport::ClearBoxes();
+    EXPECT_EQ(SaveProfile(folder.c_str(), window), 0);
+    ASSERT_EQ(testsupport::Boxes().size(), 1u);
+    EXPECT_EQ(testsupport::Boxes()[0].text, "Error Writing Velkin for output");
+    EXPECT_EQ(testsupport::Boxes()[0].caption, "Error");
+    EXPECT_TRUE(DevStat);
+    EXPECT_EQ(GetFileAttributesA((folder + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    RemoveDirectoryA(folder.c_str());
+
+    EXPECT_EQ(testsupport::ReadFileBytes(path), (std::vector<uint8_t>{1, 2, 3}));
+    DevStat = false;
+    DestroyWindow(window);
+}
+
+TEST(Profile, PlacementCallsEveryCreateFunction)
+{
+    ASSERT_GE(LoadFake("FakeChartA.dll", 0), 0);
+    ASSERT_GE(LoadFake("FakeChartB.dll", 0), 0);
+    ASSERT_GE(LoadFake("FakeComm.dll", 1), 0);
+    ASSERT_GE(LoadFake("FakeChild.dll", 2), 0);
+    ClearPluginLog();
+    HWND window = testsupport::MakeTestWindow();
+    ::array.clear();
+    EXPECT_EQ(APCreate(0x2000009, window, POINT{40, 50}), nullptr) << "the stand-in makes no object";
+    EXPECT_EQ(APO, nullptr);
+    APTCreate(83, window, POINT{1, 2});
+    WComCreate(0x1000001, window, POINT{3, 4});
+    std::vector<std::string> expect = {
+        "FakeChild create 2000009 at 40,50",
+        "FakeChartA create 53",
+        "FakeChartB create 53",
+        "FakeComm create 1000001 window set",
+    };
+    EXPECT_EQ(PluginLog(), expect);
+    DestroyWindow(window);
+}
