@@ -1,5 +1,6 @@
 #include "menuarray.h"
 
+#include "appbase.h"
 #include "appref.h"
 #include "globals.h"
 
@@ -43,6 +44,11 @@ void MenuArrayOnDispatch(HWND, unsigned id, long)
         AppCommand = 1;
         APWidget = int(entry->TypeId);
     }
+}
+
+void LMenuItemDispatch(APPBase* object, HWND window, unsigned id, long lParam)
+{
+    if (object) object->DoLMenu(window, static_cast<unsigned short>(id), lParam);
 }
 
 void LoadVelkinMenu() {}

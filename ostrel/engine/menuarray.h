@@ -25,4 +25,6 @@ OSTREL_API void GetFrameMenuHandle(HMENU menu);
 OSTREL_API void MenuArrayOnDisplay(HWND window, HMENU menu);
 // Sets the placement request (ObjectClass, AppCommand 1, APWidget) of the entry with this id.
 OSTREL_API void MenuArrayOnDispatch(HWND window, unsigned id, long lParam);
+// Hands a command of an object's own menu items to the object.
+OSTREL_API void LMenuItemDispatch(APPBase* object, HWND window, unsigned id, long lParam);
 OSTREL_API void LoadVelkinMenu();

@@ -4,7 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "apotext.h"
+#include "appbase.h"
 #include "appref.h"
+#include "apptool.h"
+#include "iobase.h"
 #include "errors.h"
 #include "fileio.h"
 #include "globals.h"
@@ -28,7 +32,7 @@ struct BuiltIn {
 };
 
 const BuiltIn BuiltIns[] = {
-    {TypeId::APPref, nullptr, nullptr},  // handled by the loader itself
+    {TypeId::APOText, "APOText", ToPending<APOText>},
 };
 
 const BuiltIn* FindBuiltIn(int32_t type)
@@ -164,6 +168,13 @@ int LoadProfile(const char* path, HWND window)
     size_t pending = PersArray.size();
     GlobalPref->ClearPersArrayItem();
 
+    // Owners claim their members. A claim may not add or remove objects, but
+    // the lists are walked by index so that one that does cannot invalidate it.
+    for (size_t i = 0; i < ::array.size(); ++i)
+        if (::array[i]) ::array[i]->GetMember();
+    for (size_t i = 0; i < APToolArray.size(); ++i)
+        if (APToolArray[i]) APToolArray[i]->GetMember();
+
     if (!PersArray.empty()) {
         ShowMessageBox(nullptr, "Driver Elements missing  ", "Error", MB_OK);
         for (Persist* record : PersArray)
@@ -171,6 +182,9 @@ int LoadProfile(const char* path, HWND window)
     }
     for (Persist* record : PersArray) delete record;
     PersArray.clear();
+
+    for (size_t i = 0; i < ::array.size(); ++i)
+        if (::array[i]) ::array[i]->DeSelect(window, -1, -1);
 
     CloseHandle(file);
     Velkin = nullptr;
@@ -209,17 +223,35 @@ int SaveProfile(const char* path, HWND window)
     for (int i = 0; i < DriverCount; ++i)
         if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->BuildId();
     if (GlobalPref) GlobalPref->BuildId();
+    for (APPOBJ* object : ::array)
+        if (object) object->BuildId();
+    for (APPTool* tool : APToolArray)
+        if (tool) tool->BuildId();
     DevDump << " Number Persist Ids Built " << std::dec << IdsBuilt << "\n";
 
     // Linking.
     if (GlobalPref) GlobalPref->BuildLink();
     for (int i = 0; i < DriverCount; ++i)
         if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->BuildLink();
+    for (APPOBJ* object : ::array)
+        if (object) object->BuildLink();
+    for (APPTool* tool : APToolArray)
+        if (tool) tool->BuildLink();
 
     // Writing, in the fixed order: drivers, preferences, canvas, tools, requests.
     for (int i = 0; i < DriverCount; ++i)
         if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->NSaveToFile(file, 0);
     if (GlobalPref) GlobalPref->NSaveToFile(file, 0);
+    for (APPOBJ* object : ::array) {
+        if (!object) continue;
+        object->NSaveToFile(file, 0);
+        object->DeSelect(window, -1, -1);
+    }
+    for (APPTool* tool : APToolArray) {
+        if (!tool) continue;
+        tool->NSaveToFile(file, 0);
+        tool->DeSelect(window, -1, -1);
+    }
 
     bool written = FWriteFailures == failuresBefore;
     if (!FlushFileBuffers(file)) written = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "appref.h"
+#include "apptool.h"
 #include "errors.h"
 #include "fileio.h"
 #include "globals.h"
@@ -310,3 +311,18 @@ bool LoadDriverFile(void*, const char* path, HWND window)
     }
     return true;
 }
+
+// ---- tool kinds --------------------------------------------------------------
+
+namespace {
+bool HasToolOfKind(int16_t kind)
+{
+    for (APPTool* tool : APToolArray)
+        if (tool && tool->ToolKind == kind) return true;
+    return false;
+}
+}  // namespace
+
+bool CheckCaptureDevices() { return HasToolOfKind(CaptureToolKind); }
+bool CheckEventDevices() { return HasToolOfKind(EventToolKind); }
+bool CheckBMacroDevice() { return HasToolOfKind(ButtonMacroToolKind); }

@@ -91,5 +91,10 @@ OSTREL_API bool LoadDriverDll(int index);
 // shown, or when the file cannot be opened.
 OSTREL_API bool LoadDriverFile(void* file, const char* path, HWND window);
 
+// Whether the tool list holds a capture tool, an event tool, a button-macro tool.
+OSTREL_API bool CheckCaptureDevices();
+OSTREL_API bool CheckEventDevices();
+OSTREL_API bool CheckBMacroDevice();
+
 // Set once the driver dialog has filled its list.
 extern bool DriverListShown;

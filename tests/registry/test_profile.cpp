@@ -9,6 +9,7 @@
 #include "appref.h"
 #include "fileio.h"
 #include "globals.h"
+#include "iobase.h"
 #include "profile.h"
 #include "registry.h"
 #include "registryfixture.h"
@@ -103,28 +104,23 @@ TEST(Profile, EmptyFileAndEarlyEndLoad)
     EXPECT_TRUE(testsupport::Boxes().empty());
 }
 
-TEST(Profile, TwoPluginsOwningTheSameIdsLoadAProfile)
+TEST(Profile, ChildLoadersAreOfferedARecordFirst)
 {
     PreferencesGuard guard;
     testsupport::TempDir dir;
     ClearPluginLog();
     testsupport::ClearBoxes();
 
-    // Both chart stand-ins own 17, 18 and 19; the child stand-in owns none of them.
     Bytes b = DriverRecord(1, "FakeChild.dll", "child", 2);
     Append(b, DriverRecord(2, "FakeChartA.dll", "chart A", 0));
     Append(b, DriverRecord(3, "FakeChartB.dll", "chart B", 0));
     Append(b, DriverRecord(3, "FakeChartB.dll", "named twice", 0));
-    Bytes pref = PreferencesRecord();
-    Append(b, pref);
+    Append(b, PreferencesRecord());
     const long first = long(b.size());
     Append(b, PlainRecord(17, "float set", 164));
-    Append(b, PlainRecord(18, "short set", 132));
-    Append(b, PlainRecord(19, "int set", 136));
-    Append(b, PlainRecord(0x2000009, "controller", 408));
-    std::string path = dir.file("Charts.prf");
+    Append(b, PlainRecord(34, "button", 464));
+    std::string path = dir.file("Order.prf");
     ASSERT_TRUE(testsupport::WriteFileBytes(path, b.get()));
-
     std::string errorsBefore = testsupport::ReadFileText("LoadErr.txt");
     ASSERT_EQ(LoadProfile(path.c_str(), nullptr), 1);
 
@@ -133,31 +129,156 @@ TEST(Profile, TwoPluginsOwningTheSameIdsLoadAProfile)
         ASSERT_GE(index, 0) << lib;
         EXPECT_EQ(DriverTable[index]->Loaded, 1) << lib;
     }
-
-    // The first chart registered takes each of the three; the second is never
-    // offered them. The child device's loader is offered every record first.
     char line[64];
-    for (int i = 0; i < 3; ++i) {
-        static const long sizes[] = {164, 132, 136};
-        long at = first;
-        for (int k = 0; k < i; ++k) at += sizes[k];
-        std::snprintf(line, sizeof line, "FakeChartA load %x at %ld", 17 + i, at);
-        auto a = PluginLog(line);
-        EXPECT_EQ(a.size(), 1u) << line;
-    }
-    EXPECT_TRUE(PluginLog("FakeChartB load").empty());
-    EXPECT_TRUE(PluginLog("FakeChartB skip").empty());
-    EXPECT_EQ(PluginLog("FakeChild skip 11").size(), 1u);
-    std::snprintf(line, sizeof line, "FakeChild load 2000009 at %ld", first + 164 + 132 + 136);
-    EXPECT_EQ(PluginLog(line).size(), 1u);
-    EXPECT_TRUE(PluginLog("FakeChartA skip 2000009").empty());
+    std::snprintf(line, sizeof line, "FakeChartA load 11 at %ld", first);
+    std::vector<std::string> expect = {"FakeChild skip 11", line};
+    std::snprintf(line, sizeof line, "FakeChild load 22 at %ld", first + 164);
+    expect.push_back(line);
+    auto log = PluginLog("Fake");
+    log.erase(std::remove_if(log.begin(), log.end(),
+                             [](const std::string& l) { return l.find("attach") != std::string::npos; }),
+              log.end());
+    EXPECT_EQ(log, expect);
 
-    // No owner claims the stand-ins' records: reported, logged and dropped.
+    // No owner claims these records: reported, logged and dropped.
     EXPECT_TRUE(HasBox("Error", "Driver Elements missing  "));
     std::string errors = testsupport::ReadFileText("LoadErr.txt");
-    EXPECT_EQ(Count(errors, "Error item ClassID") - Count(errorsBefore, "Error item ClassID"), 4u);
+    EXPECT_EQ(Count(errors, "Error item ClassID") - Count(errorsBefore, "Error item ClassID"), 2u);
     EXPECT_TRUE(PersArray.empty());
     EXPECT_FALSE(DevStat);
+}
+
+namespace {
+
+struct RecordHead {
+    int32_t size, type;
+    uint32_t id, ownerType, ownerId;
+    bool operator==(const RecordHead& o) const
+    {
+        return size == o.size && type == o.type && id == o.id && ownerType == o.ownerType && ownerId == o.ownerId;
+    }
+};
+
+std::vector<RecordHead> Records(const std::vector<uint8_t>& bytes)
+{
+    std::vector<RecordHead> heads;
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, &bytes[at], 4);
+        return v;
+    };
+    for (size_t at = 0; at + 56 <= bytes.size();) {
+        RecordHead h{int32_t(u32(at + 4)), int32_t(u32(at + 12)), u32(at + 36), u32(at + 40), u32(at + 44)};
+        heads.push_back(h);
+        if (h.size < 56) break;
+        at += size_t(h.size);
+    }
+    return heads;
+}
+
+// Bytes of a saved file that mean nothing in another save: the reserved word
+// and header padding of every record, and the pointer and window fields that
+// canvas objects and texts write as they hold them.
+std::vector<uint8_t> Meaningful(std::vector<uint8_t> bytes)
+{
+    for (size_t at = 0; at + 56 <= bytes.size();) {
+        int32_t size, type;
+        std::memcpy(&size, &bytes[at + 4], 4);
+        std::memcpy(&type, &bytes[at + 12], 4);
+        if (size < 56 || at + size_t(size) > bytes.size()) break;
+        auto clear = [&](size_t from, size_t n) { std::fill_n(bytes.begin() + at + from, n, 0); };
+        clear(0, 4);
+        clear(10, 2);
+        if (type == 1) clear(56, 4);          // next text
+        if (size >= 204 && type != 16) {
+            clear(56, 4);                     // first text
+            clear(124, 4);                    // window
+        }
+        at += size_t(size);
+    }
+    return bytes;
+}
+
+int LoadedDrivers()
+{
+    int n = 0;
+    for (int i = 0; i < DriverCount; ++i) n += DriverTable[i] && DriverTable[i]->Loaded;
+    return n;
+}
+
+}  // namespace
+
+TEST(Profile, TwoPluginsOwningTheSameIdsSaveAndLoadAProfile)
+{
+    PreferencesGuard guard;
+    testsupport::TempDir dir;
+    HWND window = testsupport::MakeTestWindow();
+    ASSERT_GE(LoadFake("FakeChild.dll", 2), 0);
+    ASSERT_GE(LoadFake("FakeChartA.dll", 0), 0);
+    ASSERT_GE(LoadFake("FakeChartB.dll", 0), 0);
+    ::array.clear();
+    APToolArray.clear();
+    DRarray.clear();
+
+    // Placed as an editing host places them; both charts own set ids 17 and 18.
+    APPOBJ* device = APCreate(0x2000009, window, POINT{30, 40});
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device, APO);
+    EXPECT_EQ(device->X, 30);
+    EXPECT_TRUE(DevStat);
+    char pump[] = "Pump 1";
+    device->AddText(pump, window, 0, 0);
+    APTCreate(40, window, POINT{});
+    APTCreate(83, window, POINT{});
+    ASSERT_EQ(APToolArray.size(), 2u);
+    EXPECT_TRUE(CheckCaptureDevices());
+    EXPECT_FALSE(CheckEventDevices());
+
+    testsupport::ClearBoxes();
+    std::string first = dir.file("Charts.prf");
+    ASSERT_EQ(SaveProfile(first.c_str(), window), 1);
+    std::vector<uint8_t> bytes = testsupport::ReadFileBytes(first);
+
+    // Drivers, preferences, canvas objects with members, tools with members.
+    const uint32_t D = 0x2000009;
+    std::vector<RecordHead> heads = Records(bytes);
+    int drivers = LoadedDrivers();
+    ASSERT_EQ(heads.size(), size_t(drivers) + 9);
+    for (int i = 0; i < drivers; ++i) EXPECT_EQ(heads[size_t(i)].type, 16);
+    std::vector<RecordHead> rest(heads.begin() + drivers, heads.end());
+    std::vector<RecordHead> expect = {
+        {148, 64, 0, 0, 0},
+        {228, int32_t(D), 1, 0, 0}, {192, 1, 2, D, 1},
+        {236, 40, 3, 0, 0}, {64, 17, 4, 40, 3}, {72, 18, 5, 40, 3},
+        {236, 83, 6, 0, 0}, {64, 17, 7, 83, 6}, {72, 18, 8, 83, 6},
+    };
+    ASSERT_EQ(rest.size(), expect.size());
+    EXPECT_TRUE(rest == expect);
+
+    // Each set is read once, by the first chart registered; each tool then
+    // claims its own sets.
+    ClearPluginLog();
+    ASSERT_EQ(LoadProfile(first.c_str(), window), 1);
+    EXPECT_TRUE(testsupport::Boxes().empty());
+    EXPECT_EQ(PluginLog("FakeChartA load 11").size(), 2u);
+    EXPECT_EQ(PluginLog("FakeChartA load 12").size(), 2u);
+    EXPECT_TRUE(PluginLog("FakeChartB load 1").empty());
+    EXPECT_EQ(PluginLog("FakeChartA skip 53").size(), 1u);
+    EXPECT_EQ(PluginLog("FakeChartB load 53").size(), 1u);
+    EXPECT_EQ(PluginLog("FakeChartA claims 2 sets").size(), 1u);
+    EXPECT_EQ(PluginLog("FakeChartB claims 2 sets").size(), 1u);
+    EXPECT_EQ(PluginLog("FakeChild claims 1 texts").size(), 1u);
+    ASSERT_EQ(::array.size(), 1u);
+    EXPECT_EQ(::array[0]->TextCount(), 1);
+    EXPECT_EQ(::array[0]->IsSelected, 0u);
+    EXPECT_STREQ(AppName, "Charts");
+
+    std::string second = dir.file("Again.prf");
+    ASSERT_EQ(SaveProfile(second.c_str(), window), 1);
+    EXPECT_EQ(Meaningful(testsupport::ReadFileBytes(second)), Meaningful(bytes));
+    DestroyWindow(window);
+    ::array.clear();
+    APToolArray.clear();
 }
 
 TEST(Profile, PreferencesRecordIsApplied)
@@ -245,6 +366,8 @@ TEST(Profile, SaveWritesDriversThenPreferencesAndLoadsBack)
     PreferencesGuard guard;
     testsupport::TempDir dir;
     ASSERT_GE(LoadFake("FakeChartA.dll", 0), 0);
+    ::array.clear();
+    APToolArray.clear();
     testsupport::ClearBoxes();
     DevStat = true;
     std::string first = dir.file("First.prf");
@@ -324,16 +447,63 @@ TEST(Profile, PlacementCallsEveryCreateFunction)
     ClearPluginLog();
     HWND window = testsupport::MakeTestWindow();
     ::array.clear();
-    EXPECT_EQ(APCreate(0x2000009, window, POINT{40, 50}), nullptr) << "the stand-in makes no object";
+    APToolArray.clear();
+    // A type that no plug-in makes: the last object of the list, here none.
+    EXPECT_EQ(APCreate(0x2000077, window, POINT{40, 50}), nullptr);
     EXPECT_EQ(APO, nullptr);
+    APPOBJ* made = APCreate(0x2000009, window, POINT{40, 50});
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(APCreate(0x2000077, window, POINT{1, 1}), made);
     APTCreate(83, window, POINT{1, 2});
     WComCreate(0x1000001, window, POINT{3, 4});
     std::vector<std::string> expect = {
+        "FakeChild create 2000077 at 40,50",
         "FakeChild create 2000009 at 40,50",
+        "FakeChild create 2000077 at 1,1",
         "FakeChartA create 53",
         "FakeChartB create 53",
         "FakeComm create 1000001 window set",
     };
     EXPECT_EQ(PluginLog(), expect);
+    EXPECT_EQ(APToolArray.size(), 1u) << "only the owner of the id makes a tool";
     DestroyWindow(window);
+    ::array.clear();
+    APToolArray.clear();
+}
+
+namespace {
+
+// An object whose record cannot be written: the write goes through a
+// read-only handle of the profile file, so the save runs short.
+class UnwritableObject : public APPOBJ {
+public:
+    UnwritableObject() : APPOBJ(nullptr, 1, 1, 10, 10, "unwritable") { SetType(0x2000077); }
+    void NSaveToFile(HANDLE file, int) override
+    {
+        HANDLE readOnly = nullptr;
+        DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &readOnly, GENERIC_READ, FALSE, 0);
+        FWrite(readOnly, this, 212);
+        CloseHandle(readOnly);
+    }
+};
+
+}  // namespace
+
+TEST(Profile, RecordThatCannotBeWrittenFailsTheSave)
+{
+    testsupport::TempDir dir;
+    std::string path = dir.file("Kept.prf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, {4, 5, 6}));
+    ::array.clear();
+    APToolArray.clear();
+    AddToarray(new UnwritableObject);
+    EXPECT_TRUE(DevStat);
+    testsupport::ClearBoxes();
+    EXPECT_EQ(SaveProfile(path.c_str(), nullptr), 0);
+    ASSERT_EQ(testsupport::Boxes().size(), 1u);
+    EXPECT_EQ(testsupport::Boxes()[0].text, "Error Writing Velkin for output");
+    EXPECT_TRUE(DevStat) << "the canvas stays marked changed";
+    EXPECT_EQ(testsupport::ReadFileBytes(path), (std::vector<uint8_t>{4, 5, 6})) << "the earlier file is kept";
+    ::array.clear();
+    DevStat = false;
 }
