@@ -1,0 +1,328 @@
+// profiletool: builds and inspects profiles the way an editing host does.
+//
+//   profiletool [-c "command[; command]..."]... [script]...   (script "-" reads standard input)
+//
+// Runs the commands in order, one per line; '#' starts a comment, words are
+// separated by blanks, "double quotes" keep blanks in a word. Commands:
+//
+//   env N                        host kind (ZNEnvironment; 0 editing host, the default)
+//   driver ID LIBRARY TYPE [DESCRIPTION]
+//                                add a driver record and load its plug-in
+//                                (TYPE 0 tool, 1 communication, 2 child device)
+//   drivers LISTFILE             read a driver list file and load every driver in it
+//   new                          start an empty profile (the lists are emptied)
+//   open PROFILE                 load a profile
+//   place TYPE X Y [W H]         place an object by type id (decimal or 0x hex) at X,Y
+//                                through the plug-in menu entry of that type, as a host does
+//   label TEXT                   label the object placed last
+//   text TEXT                    attach a text to the object placed last
+//   layer N                      put the object placed last on layer N (-1 every layer)
+//   save PROFILE                 save the profile
+//   list                         print the objects, tools and communication objects
+//   menu                         print the plug-in menu entries
+//
+// Message boxes are not shown: each is printed to standard error as
+// "BOX[caption] text" and answered with OK. Exit code 0 when every command
+// succeeded, 1 after the first failing command, 2 for a usage error, 3 when
+// the library ended the process (a profile that cannot be loaded).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "appbase.h"
+#include "appref.h"
+#include "apptool.h"
+#include "errors.h"
+#include "globals.h"
+#include "iobase.h"
+#include "menuarray.h"
+#include "profile.h"
+#include "registry.h"
+#include "wcomct.h"
+
+namespace {
+
+HWND g_canvas = nullptr;
+APPBase* g_last = nullptr;
+
+int AnswerBox(HWND, const char* text, const char* caption, UINT)
+{
+    std::fprintf(stderr, "BOX[%s] %s\n", caption ? caption : "", text ? text : "");
+    std::fflush(stderr);
+    return IDOK;
+}
+
+HWND MakeCanvas()
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "ProfileToolCanvas";
+    RegisterClassA(&wc);
+    return CreateWindowA("ProfileToolCanvas", "profiletool", WS_OVERLAPPEDWINDOW, 0, 0, VWidth, VHeight, nullptr,
+                         nullptr, wc.hInstance, nullptr);
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        std::string word;
+        if (line[i] == '"') {
+            size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) end = line.size();
+            word = line.substr(i + 1, end - i - 1);
+            i = end + 1;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool Number(const std::string& text, long& value)
+{
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 0);
+    return end && *end == '\0';
+}
+
+struct Failure {
+    std::string text;
+};
+
+long Arg(const std::vector<std::string>& w, size_t i, const char* what)
+{
+    long v = 0;
+    if (i >= w.size() || !Number(w[i], v)) throw Failure{std::string("expected a number for ") + what};
+    return v;
+}
+
+const std::string& Text(const std::vector<std::string>& w, size_t i, const char* what)
+{
+    if (i >= w.size()) throw Failure{std::string("expected ") + what};
+    return w[i];
+}
+
+APPBase* LastPlaced()
+{
+    if (!g_last) throw Failure{"no object placed yet"};
+    return g_last;
+}
+
+void LoadDriver(int index)
+{
+    if (!LoadDriverDll(index))
+        throw Failure{std::string("cannot load plug-in ") + DriverTable[index]->Library};
+}
+
+// Placement as an editing host does it: the menu entry of the type sets the
+// placement request; the click creates the object by its object class.
+void Place(long type, int x, int y, bool sized, int w, int h)
+{
+    bool viaMenu = false;
+    for (MenuClass* entry : MenuArray) {
+        if (entry && entry->TypeId == uint32_t(type)) {
+            MenuArrayOnDispatch(g_canvas, unsigned(entry->CommandId), 0);
+            viaMenu = true;
+            break;
+        }
+    }
+    if (!viaMenu) {
+        // Built-in objects have no plug-in menu entry.
+        ObjectClass = uint8_t(uint32_t(type) >> 24);
+        APWidget = int(type);
+        AppCommand = 1;
+    }
+    POINT at = {x, y};
+    APPBase* made = nullptr;
+    switch (ObjectClass) {
+    case 2: {
+        size_t before = ::array.size();
+        APCreate(APWidget, g_canvas, at);
+        if (::array.size() > before) {
+            made = ::array.back();
+            made->SetAPClass(CurrentLayer);
+        }
+        break;
+    }
+    case 1: {
+        size_t before = WCArray.size();
+        WComCreate(APWidget, g_canvas, at);
+        if (WCArray.size() > before) made = WCArray.back();
+        break;
+    }
+    case 0: {
+        size_t before = APToolArray.size();
+        APTCreate(APWidget, g_canvas, at);
+        if (APToolArray.size() > before) made = APToolArray.back();
+        break;
+    }
+    default:
+        break;
+    }
+    AppCommand = 0;
+    if (!made) {
+        char text[80];
+        std::snprintf(text, sizeof text, "nothing makes type 0x%lx (is its plug-in loaded?)", type);
+        throw Failure{text};
+    }
+    made->X = x;
+    made->Y = y;
+    if (sized) {
+        made->Width = w;
+        made->Height = h;
+    }
+    made->ResizeTo(g_canvas, made->X + made->Width, made->Y + made->Height, -1, -1);
+    made->DeSelect(g_canvas, -1, -1);
+    g_last = made;
+}
+
+void PrintObject(const char* list, size_t i, APPBase* o)
+{
+    if (!o) {
+        std::printf("%s %u null\n", list, unsigned(i));
+        return;
+    }
+    std::printf("%s %u type 0x%x at %d,%d size %d,%d layer %d label \"%s\" texts %d\n", list, unsigned(i),
+                unsigned(o->ObC), o->X, o->Y, o->Width, o->Height, o->Layer, o->Label, o->TextCount());
+}
+
+void Run(const std::vector<std::string>& w)
+{
+    const std::string& c = w[0];
+    if (c == "env") {
+        ZNEnvironment = uint16_t(Arg(w, 1, "the host kind"));
+    } else if (c == "driver") {
+        long id = Arg(w, 1, "the driver id");
+        const std::string& library = Text(w, 2, "a library name");
+        long type = Arg(w, 3, "the driver type");
+        std::string description = w.size() > 4 ? w[4] : library;
+        int index = FindDriver(library.c_str());
+        if (index < 0) index = AddDriver(int(id), library.c_str(), description.c_str(), int(type));
+        if (index < 0) throw Failure{"the driver table is full"};
+        LoadDriver(index);
+    } else if (c == "drivers") {
+        const std::string& path = Text(w, 1, "a driver list file");
+        if (!LoadDriverFile(nullptr, path.c_str(), g_canvas)) throw Failure{"cannot read " + path};
+        for (int i = 0; i < DriverCount; ++i)
+            if (DriverTable[i] && !DriverTable[i]->Loaded) LoadDriver(i);
+    } else if (c == "new") {
+        ::array.clear();
+        APToolArray.clear();
+        WCArray.clear();
+        DRarray.clear();
+        g_last = nullptr;
+    } else if (c == "open") {
+        const std::string& path = Text(w, 1, "a profile");
+        if (!LoadProfile(path.c_str(), g_canvas)) throw Failure{"cannot open " + path};
+        g_last = nullptr;
+    } else if (c == "place") {
+        long type = Arg(w, 1, "the type id");
+        long x = Arg(w, 2, "x");
+        long y = Arg(w, 3, "y");
+        bool sized = w.size() > 4;
+        long width = sized ? Arg(w, 4, "the width") : 0;
+        long height = sized ? Arg(w, 5, "the height") : 0;
+        Place(type, int(x), int(y), sized, int(width), int(height));
+    } else if (c == "label") {
+        LastPlaced()->AddLabel(Text(w, 1, "a label").c_str());
+    } else if (c == "text") {
+        std::string text = Text(w, 1, "a text");
+        LastPlaced()->AddText(&text[0], g_canvas, 0, 0);
+    } else if (c == "layer") {
+        LastPlaced()->SetAPClass(int(Arg(w, 1, "the layer")));
+    } else if (c == "save") {
+        const std::string& path = Text(w, 1, "a profile");
+        if (!SaveProfile(path.c_str(), g_canvas)) throw Failure{"cannot save " + path};
+    } else if (c == "list") {
+        for (size_t i = 0; i < ::array.size(); ++i) PrintObject("object", i, ::array[i]);
+        for (size_t i = 0; i < APToolArray.size(); ++i) PrintObject("tool", i, APToolArray[i]);
+        for (size_t i = 0; i < WCArray.size(); ++i) PrintObject("comm", i, WCArray[i]);
+        for (int i = 0; i < DriverCount; ++i)
+            if (DriverTable[i])
+                std::printf("driver %d id %d library %s type %d %s\n", i, DriverTable[i]->DriverId,
+                            DriverTable[i]->Library, DriverTable[i]->DriverType,
+                            DriverTable[i]->Loaded ? "loaded" : "not loaded");
+    } else if (c == "menu") {
+        for (MenuClass* m : MenuArray)
+            if (m) std::printf("menu 0x%x type 0x%x class %u \"%s\"\n", unsigned(m->CommandId), m->TypeId,
+                               m->ObjectClass, m->Caption);
+    } else {
+        throw Failure{"unknown command \"" + c + "\""};
+    }
+    std::fflush(stdout);
+}
+
+// Runs the lines of one script; false after the first failing command.
+bool RunScript(std::istream& in, const std::string& name)
+{
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::vector<std::string> words = Words(line);
+        if (words.empty()) continue;
+        try {
+            Run(words);
+        } catch (const Failure& f) {
+            std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), number, f.text.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    SetMessageBoxAnswerer(AnswerBox);
+    ZNEnvironment = 0;
+    g_canvas = MakeCanvas();
+    hWndMain = g_canvas;
+
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: profiletool [-c \"command\"]... [script | -]...\n");
+        return 2;
+    }
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool ok;
+        if (arg == "-c") {
+            if (++i >= argc) {
+                std::fprintf(stderr, "profiletool: -c needs a command\n");
+                return 2;
+            }
+            // Several commands may share one -c, separated by ';'.
+            std::string commands = argv[i];
+            for (char& ch : commands)
+                if (ch == ';') ch = '\n';
+            std::istringstream in(commands);
+            ok = RunScript(in, "-c");
+        } else if (arg == "-") {
+            ok = RunScript(std::cin, "stdin");
+        } else {
+            std::ifstream in(arg);
+            if (!in) {
+                std::fprintf(stderr, "profiletool: cannot read %s\n", arg.c_str());
+                return 2;
+            }
+            ok = RunScript(in, arg);
+        }
+        if (!ok) return 1;
+    }
+    return 0;
+}
