@@ -1,5 +1,7 @@
 #include "registry.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "errors.h"
 #include "fileio.h"
 #include "globals.h"
+#include "menuarray.h"
 #include "win/scoped.h"
 
 DriverStruct* DriverTable[DriverTableSize] = {};
@@ -326,3 +329,132 @@ bool HasToolOfKind(int16_t kind)
 bool CheckCaptureDevices() { return HasToolOfKind(CaptureToolKind); }
 bool CheckEventDevices() { return HasToolOfKind(EventToolKind); }
 bool CheckBMacroDevice() { return HasToolOfKind(ButtonMacroToolKind); }
+
+// ---- driver dialog and statistics dialog ----------------------------------------
+
+QVXDrive::QVXDrive(const char* templateName) : Dlg(templateName) {}
+
+void QVXDrive::InitDlg(HWND window)
+{
+    Filling = 1;
+    HWND list = GetDlgItem(window, ListId);
+    LVCOLUMNA column = {};
+    column.mask = LVCF_WIDTH;
+    column.cx = 20;
+    SendMessageA(list, LVM_INSERTCOLUMNA, 0, LPARAM(&column));
+    column.cx = 600;
+    SendMessageA(list, LVM_INSERTCOLUMNA, 1, LPARAM(&column));
+    DWORD extra = LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES;
+    DWORD styles = DWORD(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(styles | extra));
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+    for (int i = 0; i < DriverCount; ++i) {
+        DriverStruct* driver = DriverTable[i];
+        if (!driver) continue;
+        TerminateText(driver->Description);
+        LVITEMA item = {};
+        item.mask = LVIF_TEXT | LVIF_PARAM;
+        item.iItem = i;
+        item.pszText = driver->Description;
+        item.lParam = driver->DriverId;
+        int row = int(SendMessageA(list, LVM_INSERTITEMA, 0, LPARAM(&item)));
+        if (row < 0) continue;
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.iSubItem = 1;
+        SendMessageA(list, LVM_SETITEMTEXTA, WPARAM(row), LPARAM(&item));
+        ListView_SetCheckState(list, row, driver->Loaded ? TRUE : FALSE);
+    }
+    DriverListShown = true;
+    Filling = 0;
+}
+
+bool QVXDrive::DoControls(HWND, WPARAM) { return true; }
+
+bool QVXDrive::DoOk(HWND)
+{
+    Result = 1;
+    if (HostMenu) MenuArrayOnDisplay(HostMenuWindow, HostMenu);
+    return true;
+}
+
+void QVXDrive::OnPaint(HWND window)
+{
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    EndPaint(window, &ps);
+}
+
+bool QVXDrive::OnNotify(HWND window, UINT, WPARAM, LPARAM second)
+{
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(second);
+    if (!header || header->idFrom != ListId) return true;
+    HWND list = header->hwndFrom;
+
+    if (header->code == LVN_ITEMCHANGED && !Filling) {
+        const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(second);
+        bool wasChecked = ((change->uOldState & LVIS_STATEIMAGEMASK) >> 12) == 2;
+        bool isChecked = ((change->uNewState & LVIS_STATEIMAGEMASK) >> 12) == 2;
+        if ((change->uChanged & LVIF_STATE) && isChecked && !wasChecked) {
+            bool loaded = false;
+            for (int i = 0; i < DriverCount; ++i)
+                if (DriverTable[i] && DriverTable[i]->DriverId == int32_t(change->lParam))
+                    loaded = LoadDriverDll(i) || loaded;
+            // A library that could not be loaded does not stay checked.
+            if (!loaded) {
+                Filling = 1;
+                ListView_SetCheckState(list, change->iItem, FALSE);
+                Filling = 0;
+            }
+            InvalidateRect(list, nullptr, TRUE);
+        }
+    } else if (header->code == NM_CUSTOMDRAW) {
+        NMLVCUSTOMDRAW* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(second);
+        LRESULT answer = CDRF_DODEFAULT;
+        if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+            answer = CDRF_NOTIFYITEMDRAW;
+        } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+            int index = int(draw->nmcd.dwItemSpec);
+            if (index >= 0 && index < DriverCount && DriverTable[index] && DriverTable[index]->Loaded) {
+                draw->clrText = 0x808080;
+                draw->clrTextBk = 0xC0C0C0;
+                answer = CDRF_NEWFONT;
+            }
+        }
+        SetNotifyResult(window, answer);
+    }
+    return true;
+}
+
+QVXStats::QVXStats(const char* templateName) : Dlg(templateName)
+{
+    AppCount = int(::array.size());
+    CommCount = int(WCArray.size());
+    ToolCount = int(APToolArray.size());
+    std::snprintf(AppText, sizeof AppText, "%d", AppCount);
+    std::snprintf(CommText, sizeof CommText, "%d", CommCount);
+    std::snprintf(ToolText, sizeof ToolText, "%d", ToolCount);
+}
+
+void QVXStats::InitDlg(HWND window)
+{
+    SetDlgItemTextA(window, 1000, AppText);
+    SetDlgItemTextA(window, 1001, CommText);
+    SetDlgItemTextA(window, 1007, ToolText);
+}
+
+void DisplayDriverList(HWND window, const char* path)
+{
+    bool read = LoadDriverFile(WDriver, path, window);
+    SendMessageA(window, 1029, 0, LPARAM("Choose from the list of drivers"));
+    if (read || DriverListShown) {
+        QVXDrive dialog("IDD_DIALOG3");
+        dialog.ShowDialog(hLibMain, window);
+    }
+}
+
+void DisplayStats(HWND window)
+{
+    QVXStats dialog("IDD_STATS");
+    dialog.ShowDialog(hLibMain, window);
+}

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ostrel_api.h"
+#include "dlg.h"
 #include "persist.h"
 
 // A driver record (type id 16): one plug-in library of the open profile.
@@ -91,6 +92,12 @@ OSTREL_API bool LoadDriverDll(int index);
 // shown, or when the file cannot be opened.
 OSTREL_API bool LoadDriverFile(void* file, const char* path, HWND window);
 
+// The driver dialog ("Install New Drivers", over `window`) with the drivers of
+// the table and of the list file `path`; checking a row loads that driver.
+OSTREL_API void DisplayDriverList(HWND window, const char* path);
+// The object counts ("Velkin Device Statistics").
+OSTREL_API void DisplayStats(HWND window);
+
 // Whether the tool list holds a capture tool, an event tool, a button-macro tool.
 OSTREL_API bool CheckCaptureDevices();
 OSTREL_API bool CheckEventDevices();
@@ -98,3 +105,41 @@ OSTREL_API bool CheckBMacroDevice();
 
 // Set once the driver dialog has filled its list.
 extern bool DriverListShown;
+
+// The driver dialog: one row per driver of the table, checked when loaded.
+class QVXDrive : public Dlg {
+public:
+    int32_t Reserved40 = 0;
+    uint8_t Filling = 0;          // the list is being filled: no reactions
+    RecordPad<3> pad45;
+
+    enum { ListId = 1006, AddId = 1007 };
+
+    explicit QVXDrive(const char* templateName);
+    QVXDrive(const QVXDrive&) = default;
+    QVXDrive& operator=(const QVXDrive&) = default;
+
+    void InitDlg(HWND window) override;
+    bool DoControls(HWND window, WPARAM command) override;
+    bool DoOk(HWND window) override;
+    void OnPaint(HWND window) override;
+    bool OnNotify(HWND window, UINT message, WPARAM first, LPARAM second) override;
+};
+
+// The object counts of the canvas, communication and tool lists.
+class QVXStats : public Dlg {
+public:
+    int32_t AppCount = 0;
+    int32_t CommCount = 0;
+    int32_t ToolCount = 0;
+    char AppText[10] = {};
+    char CommText[10] = {};
+    char ToolText[10] = {};
+    RecordPad<2> pad82;
+
+    explicit QVXStats(const char* templateName);
+    QVXStats(const QVXStats&) = default;
+    QVXStats& operator=(const QVXStats&) = default;
+
+    void InitDlg(HWND window) override;
+};
