@@ -1,0 +1,757 @@
+// The serial channel engine: open, set up and close a port, send requests,
+// and the three receive threads.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "commdev.h"
+#include "errors.h"
+#include "globals.h"
+#include "internal.h"
+#include "record.h"
+#include "win/scoped.h"
+
+using namespace mordax;
+
+namespace {
+
+// The mode-0 wait for the expected reply bytes ends after this long.
+const DWORD ReplyWaitMs = 500;
+// Without a port event (a pseudo-terminal reports none), the input queue is
+// looked at for this long before the thread asks for events again.
+const DWORD IdlePollMs = 20;
+const DWORD PollStepMs = 5;
+// Largest reads of the receive threads.
+const int PortBufferSize = 4096;
+const int SyncReadSize = 200;
+const int LineSize = 100;
+const int MaxRequestCopy = 300;
+
+// Writes from the request thread and from device dialogs share the channel's
+// write completion record: one write at a time.
+win::CriticalSection& WriteLock()
+{
+    // Never destroyed: the channel table's objects close their channels
+    // (and trace) while the library's statics are being destroyed.
+    static win::CriticalSection* lock = new win::CriticalSection;
+    return *lock;
+}
+
+bool PortValid(const Commdev* c) { return c->hPort && c->hPort != INVALID_HANDLE_VALUE; }
+
+DWORD QueuedBytes(Commdev* c)
+{
+    DWORD errors = 0;
+    COMSTAT stat = {};
+    if (!PortValid(c) || !ClearCommError(c->hPort, &errors, &stat)) return 0;
+    return stat.cbInQue;
+}
+
+void ClearPortError(Commdev* c)
+{
+    DWORD errors = 0;
+    COMSTAT stat = {};
+    if (PortValid(c)) ClearCommError(c->hPort, &errors, &stat);
+}
+
+// Waits until at least `want` bytes are queued, the channel closes or the
+// bound runs out; returns the queued count.
+DWORD WaitQueued(Commdev* c, DWORD want, DWORD boundMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        DWORD queued = QueuedBytes(c);
+        if (queued >= want || !c->Running) return queued;
+        if (GetTickCount() - start >= boundMs) return queued;
+        Sleep(PollStepMs);
+    }
+}
+
+void CloseEvent(HANDLE& h)
+{
+    if (h) CloseHandle(h);
+    h = nullptr;
+}
+
+void ClosePort(Commdev* c)
+{
+    if (PortValid(c)) CloseHandle(c->hPort);
+    c->hPort = INVALID_HANDLE_VALUE;
+    CloseEvent(c->osRead.hEvent);
+    CloseEvent(c->osWrite.hEvent);
+    CloseEvent(c->hSIOComm);
+}
+
+// Ports above COM9 are only reachable through the device namespace.
+std::string PlatformPortName(const char* path)
+{
+    std::string name = path;
+    if (name.compare(0, 4, "\\\\.\\") == 0) return name;
+    if (name.size() > 4 && _strnicmp(name.c_str(), "COM", 3) == 0) {
+        bool digits = true;
+        for (size_t i = 3; i < name.size(); ++i) digits = digits && name[i] >= '0' && name[i] <= '9';
+        if (digits) return "\\\\.\\" + name;
+    }
+    return name;
+}
+
+// Waits for the thread with `id`/`handle` to end. Sent messages are still
+// taken meanwhile: the thread may be inside a SendMessage to this thread.
+void WaitForThreadEnd(HANDLE thread)
+{
+    for (;;) {
+        DWORD r = MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (r != WAIT_OBJECT_0 + 1) return;
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+// The port event of watch mode 0. Returns the event mask, 0 when the port
+// reported none or the channel is closing.
+DWORD WaitPortEvent(Commdev* c, HANDLE event)
+{
+    DWORD mask = 0;
+    OVERLAPPED ov = {};
+    ov.hEvent = event;
+    ResetEvent(event);
+    if (WaitCommEvent(c->hPort, &mask, &ov)) return mask;
+    if (GetLastError() != ERROR_IO_PENDING) {
+        ClearPortError(c);
+        return 0;
+    }
+    DWORD done = 0;
+    while (WaitForSingleObject(event, 100) == WAIT_TIMEOUT) {
+        if (!c->Running) {
+            // Closing: end the wait and let the operation finish before `mask`
+            // and `ov` go out of scope.
+            SetCommMask(c->hPort, 0);
+            if (WaitForSingleObject(event, 1000) == WAIT_TIMEOUT) CancelIo(c->hPort);
+            GetOverlappedResult(c->hPort, &ov, &done, TRUE);
+            return 0;
+        }
+    }
+    if (!GetOverlappedResult(c->hPort, &ov, &done, FALSE)) return 0;
+    return mask;
+}
+
+void AnnounceReply(Commdev* c, int count)
+{
+    if (c->hOwner) SendMessageA(c->hOwner, c->ReplyMessage, 2, count);
+}
+
+DWORD OverlappedWatch(Commdev* c, bool counters)
+{
+    CurrentChannel = c;
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!event) {
+        ShowMessageBox(nullptr, "Failed to create event for thread!", "Thread Error!", MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    HANDLE readWait = counters ? CreateEventA(nullptr, FALSE, FALSE, "ReadWait") : nullptr;
+    static unsigned char buffer[PortBufferSize];  // one active channel at a time
+    bool newPass = true;
+
+    while (c->Running) {
+        if (!SetCommMask(c->hPort, EV_RXCHAR | EV_TXEMPTY)) break;
+        if (newPass) Trace("Wait for TXEMPTY %lu", (unsigned long)CounterLow());
+        DWORD mask = WaitPortEvent(c, event);
+        if (!c->Running) break;
+        if (mask == 0) {
+            // No event: a pseudo-terminal has none to give. Look at the input
+            // queue for a moment; with nothing there and no request waiting
+            // for its answer there is nothing to do.
+            if (WaitQueued(c, 1, IdlePollMs) == 0 && !c->Pending) {
+                newPass = false;
+                continue;
+            }
+        }
+        newPass = true;
+        if (counters) {
+            Trace("Event Complete %lu Evt:%lu", (unsigned long)CounterLow(), (unsigned long)mask);
+            TraceCounters();
+        } else {
+            Trace("Event Complete %lu Evt:%lu", (unsigned long)CounterLow(), (unsigned long)mask);
+        }
+
+        SleepWhileRunning(c, c->SleepTime);
+        if (!c->Running) break;
+
+        int want = c->ExpectedLength;
+        if (want > int(RxCapacity(c))) want = int(RxCapacity(c));
+        if (want > PortBufferSize) want = PortBufferSize;
+        DWORD queued = want > 0 ? WaitQueued(c, DWORD(want), ReplyWaitMs) : QueuedBytes(c);
+        if (!c->Running) break;
+        int count = 0;
+        if (want > 0 && queued >= DWORD(want)) {
+            if (readWait) SetEvent(readWait);
+            count = ReadCommBlock(buffer, want, c);
+        }
+        if (!c->Running) break;
+
+        if (count > 0) {
+            if (counters) InterlockedIncrement(reinterpret_cast<volatile LONG*>(&nReplies));
+            Trace("Read Message %lu nLength:%d", (unsigned long)CounterLow(), count);
+            if (counters) TraceCounters();
+            StoreReply(c, buffer, count);
+            c->Pending = 0;
+            AnnounceReply(c, count);
+            DumpReply(c);
+        } else if (c->Pending) {
+            if (counters) InterlockedIncrement(reinterpret_cast<volatile LONG*>(&nTimeouts));
+            ClearPortError(c);
+            c->Pending = 0;
+            if (c->hOwner) SendMessageA(c->hOwner, WM_COMM_TIMEOUT, 0, 0);
+            Trace("Timeout %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)QueuedBytes(c));
+            if (counters) TraceCounters();
+        } else {
+            // Bytes nobody asked for, too few to be a reply: dropped.
+            Trace("Discarded %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)queued);
+            PurgeComm(c->hPort, PURGE_RXCLEAR);
+            continue;
+        }
+        PurgeComm(c->hPort, PURGE_RXCLEAR);
+        SignalRQWait();
+        SleepWhileRunning(c, c->SleepTime);
+    }
+    CloseHandle(event);
+    if (readWait) CloseHandle(readWait);
+    return 0;
+}
+
+DWORD SynchronousWatch(Commdev* c)
+{
+    CurrentChannel = c;
+    unsigned char buffer[SyncReadSize];
+    // A byte left from before the channel opened is dropped.
+    if (QueuedBytes(c) > 0) {
+        DWORD n = 0;
+        ReadFile(c->hPort, buffer, 1, &n, nullptr);
+    }
+    while (c->Running) {
+        if (WaitForSingleObject(c->hSIOComm, 200) != WAIT_OBJECT_0) continue;
+        if (!c->Running) break;
+        ClearPortError(c);
+        int want = SyncReadSize;
+        if (want > int(RxCapacity(c))) want = int(RxCapacity(c));
+        DWORD n = 0;
+        if (!ReadFile(c->hPort, buffer, DWORD(want), &n, nullptr)) n = 0;
+        if (!c->Running) break;
+        StoreReply(c, buffer, int(n));
+        c->DataReady = 1;  // also for an empty read
+        AnnounceReply(c, c->ReceivedLength);
+        PurgeComm(c->hPort, PURGE_RXCLEAR);
+        SignalRQWait();
+        ResetEvent(c->hSIOComm);
+    }
+    return 0;
+}
+
+DWORD LineWatch(Commdev* c)
+{
+    CurrentChannel = c;
+    ClearPortError(c);
+    if (!SetCommMask(c->hPort, EV_RXCHAR)) return 0;
+    unsigned char line[LineSize];
+    int length = 0;
+    bool overlong = false;  // dropping the rest of a line that did not fit
+    while (c->Running) {
+        DWORD queued = QueuedBytes(c);
+        if (queued == 0) {
+            Sleep(PollStepMs);
+            continue;
+        }
+        unsigned char byte = 0;
+        DWORD n = 0;
+        if (!ReadFile(c->hPort, &byte, 1, &n, nullptr) || n != 1) continue;
+        if (overlong) {
+            if (byte == 13) overlong = false;
+            continue;
+        }
+        if (length == LineSize) {
+            // A line longer than the line buffer is garbage: drop it whole.
+            Trace("Line too long");
+            length = 0;
+            overlong = byte != 13;
+            continue;
+        }
+        line[length++] = byte;
+        if (byte != 13) continue;
+        if (!c->Running) break;
+        if (uint32_t(length) > RxCapacity(c)) {
+            Trace("Line too long");  // does not fit the reply buffer
+            length = 0;
+            continue;
+        }
+        StoreReply(c, line, length);
+        AnnounceReply(c, length);
+        PurgeComm(c->hPort, PURGE_RXCLEAR);
+        SignalRQWait();
+        length = 0;
+    }
+    return 0;
+}
+
+DWORD WINAPI CommLineWatchProc(LPVOID channel) { return LineWatch(static_cast<Commdev*>(channel)); }
+
+// The counters are the shared library's; they are plain globals.
+void CountPoll() { InterlockedIncrement(reinterpret_cast<volatile LONG*>(&nPolls)); }
+
+}  // namespace
+
+Commdev::Commdev(const Commdev& other) { *this = other; }
+
+Commdev& Commdev::operator=(const Commdev& other)
+{
+    if (this == &other) return *this;
+    DebugLevel = other.DebugLevel;
+    BaudCode = other.BaudCode;
+    ParityCode = other.ParityCode;
+    SentFlag = other.SentFlag;
+    ReadTimeout = other.ReadTimeout;
+    WriteTimeoutConst = other.WriteTimeoutConst;
+    SpareSetting = other.SpareSetting;
+    WriteTimeoutMult = other.WriteTimeoutMult;
+    DataReady = other.DataReady;
+    ExpectedLength = other.ExpectedLength;
+    ReceivedLength = other.ReceivedLength;
+    SleepTime = other.SleepTime;
+    StartThread = other.StartThread;
+    ErrorFlag = other.ErrorFlag;
+    SentLength = other.SentLength;
+    SendMark = other.SendMark;
+    Reserved1 = other.Reserved1;
+    Reserved2 = other.Reserved2;
+    std::memcpy(PortPath, other.PortPath, sizeof PortPath);
+    WatchMode = other.WatchMode;
+    hOwner = other.hOwner;
+    ByteSize = other.ByteSize;
+    RxBuffer = other.RxBuffer;
+    RxBufferSize = other.RxBufferSize;
+    ReplyMessage = other.ReplyMessage;
+    // The copy is closed and owns nothing of the source's.
+    Running = 0;
+    ThreadId = 0;
+    hThread = nullptr;
+    osWrite = OVERLAPPED{};
+    osRead = OVERLAPPED{};
+    DebugLog = nullptr;
+    hPort = INVALID_HANDLE_VALUE;
+    hSIOComm = nullptr;
+    Pending = 0;
+    return *this;
+}
+
+namespace mordax {
+
+Commdev* volatile CurrentChannel = nullptr;
+
+uint32_t RxCapacity(const Commdev* c)
+{
+    return c->RxBufferSize ? c->RxBufferSize : uint32_t(Commdev::DefaultRxCapacity);
+}
+
+int StoreReply(Commdev* c, const unsigned char* data, int count)
+{
+    if (count <= 0) {
+        c->ReceivedLength = 0;
+        return 0;
+    }
+    if (uint32_t(count) > RxCapacity(c)) count = int(RxCapacity(c));
+    if (c->RxBuffer) std::memcpy(c->RxBuffer, data, size_t(count));
+    c->ReceivedLength = count;
+    c->DataReady = 1;
+    return count;
+}
+
+void SignalRQWait()
+{
+    HANDLE h = OpenEventA(EVENT_MODIFY_STATE, FALSE, "RQWait");
+    if (h) {
+        SetEvent(h);
+        CloseHandle(h);
+    } else if (RQWEvent) {
+        SetEvent(RQWEvent);
+    }
+}
+
+void SleepWhileRunning(Commdev* c, int milliseconds)
+{
+    if (milliseconds <= 0) return;
+    DWORD start = GetTickCount();
+    while (c->Running) {
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= DWORD(milliseconds)) return;
+        DWORD left = DWORD(milliseconds) - elapsed;
+        Sleep(left < 50 ? left : 50);
+    }
+}
+
+namespace {
+struct ThreadStart {
+    LPTHREAD_START_ROUTINE proc;
+    Commdev* channel;
+};
+
+DWORD WINAPI ThreadTrampoline(LPVOID arg)
+{
+    ThreadStart start = *static_cast<ThreadStart*>(arg);
+    delete static_cast<ThreadStart*>(arg);
+    DWORD code = start.proc(start.channel);
+    // The thread held a reference on the library: it may not unload under it.
+    FreeLibraryAndExitThread(Module(), code);
+}
+}  // namespace
+
+bool StartReceiveThread(Commdev* c, LPTHREAD_START_ROUTINE proc, int priority)
+{
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCSTR>(&ThreadTrampoline), &self))
+        return false;
+    auto* start = new ThreadStart{proc, c};
+    DWORD id = 0;
+    HANDLE h = CreateThread(nullptr, 0, ThreadTrampoline, start, CREATE_SUSPENDED, &id);
+    if (!h) {
+        delete start;
+        FreeLibrary(self);
+        return false;
+    }
+    c->ThreadId = id;
+    c->hThread = h;
+    if (priority != THREAD_PRIORITY_NORMAL) SetThreadPriority(h, priority);
+    ResumeThread(h);
+    return true;
+}
+
+}  // namespace mordax
+
+// ---------------------------------------------------------------------------
+
+int WriteToPort(const unsigned char* data, int length, int, HWND owner, Commdev* c)
+{
+    if (!c) return 0;
+    CurrentChannel = c;
+    c->hOwner = owner;
+    if (!data || length < 0) return 0;
+
+    unsigned char copy[MaxRequestCopy];
+    int shown = length < MaxRequestCopy ? length : MaxRequestCopy;
+    std::memcpy(copy, data, size_t(shown));
+    if (c->DebugLevel >= 2 && c->DebugLevel <= 4) {
+        std::string text;
+        char piece[32];
+        std::snprintf(piece, sizeof piece, "Bytes Sent %d ", length);
+        text = piece;
+        for (int i = 0; i < shown; ++i) {
+            std::snprintf(piece, sizeof piece, "%#x ", unsigned(copy[i]));
+            text += piece;
+        }
+        if (c->DebugLevel == 2) {
+            ShowMessageBox(nullptr, text.c_str(), "Message", MB_OK);
+        } else {
+            text += "\n";
+            PrintDebug(0, text.c_str(), c);
+        }
+    }
+    c->SentFlag = 1;
+    c->SendMark = 1;
+    c->SentLength = length;
+    Trace("Sending %d", length);
+
+    if (IsSimulatorPath(c->PortPath)) return WriteToSimulator(owner, data, length, c);
+    CountPoll();
+    c->Pending = 1;
+    int sent = WriteCommBlock(0, data, length, c);
+    if (!sent) c->Pending = 0;
+    return sent;
+}
+
+int BuildCommString(int, HWND owner, Commdev* c)
+{
+    if (!c) return 0;
+    c->hOwner = owner;
+    CurrentChannel = c;
+    return OpenConnection(c, 0);
+}
+
+int OpenConnection(Commdev* c, int n)
+{
+    if (!c) return 0;
+    // Opening an open channel first closes it: never two threads on one channel.
+    if (c->Running || PortValid(c) || c->hThread) CloseConnection(c);
+
+    LPTHREAD_START_ROUTINE proc;
+    DWORD flags = 0;
+    switch (c->WatchMode) {
+    case WatchOverlapped: proc = CommWatchProc1; flags = FILE_FLAG_OVERLAPPED; break;
+    case WatchSynchronous: proc = CommWatchProc; break;
+    case WatchLines: proc = CommLineWatchProc; break;
+    default:
+        ShowMessageBox(nullptr, "Invalid watch mode of the port", "Error", MB_OK);
+        return 0;
+    }
+
+    TerminateText(c->PortPath);
+    c->Pending = 0;
+    if (IsSimulatorPath(c->PortPath)) {
+        c->Running = 1;
+        return StartSimThread(c);
+    }
+
+    std::string name = PlatformPortName(c->PortPath);
+    c->hPort = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           flags, nullptr);
+    if (!PortValid(c)) {
+        c->hPort = INVALID_HANDLE_VALUE;
+        ShowMessageBox(nullptr, "Error in opening Port", "Error", MB_OK);
+        return 0;
+    }
+
+    LARGE_INTEGER frequency = {};
+    QueryPerformanceFrequency(&frequency);
+    Trace("Hi Res Timer Frequency Low%lu High %ld", (unsigned long)frequency.LowPart, (long)frequency.HighPart);
+
+    if (!SetCommMask(c->hPort, EV_RXCHAR)) ErrorHandler("SetCommMask ", GetLastError());
+    if (!SetupComm(c->hPort, 4096, 4096)) ErrorHandler("SetupComm ", GetLastError());
+    if (!PurgeComm(c->hPort, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR))
+        ErrorHandler("PurgeComm ", GetLastError());
+
+    COMMTIMEOUTS timeouts = {};
+    switch (c->WatchMode) {
+    case WatchOverlapped:
+        timeouts.ReadTotalTimeoutConstant = 500;
+        timeouts.WriteTotalTimeoutMultiplier = DWORD(c->WriteTimeoutMult);
+        timeouts.WriteTotalTimeoutConstant = DWORD(c->WriteTimeoutConst);
+        c->osRead.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        c->osWrite.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        break;
+    case WatchSynchronous:
+        timeouts.ReadIntervalTimeout = 10;
+        timeouts.ReadTotalTimeoutMultiplier = 10;
+        timeouts.ReadTotalTimeoutConstant = 5000;
+        timeouts.WriteTotalTimeoutMultiplier = 10;
+        timeouts.WriteTotalTimeoutConstant = 10;
+        c->hSIOComm = CreateEventA(nullptr, TRUE, FALSE, "SIOComm");
+        if (!c->hSIOComm) {
+            ShowMessageBox(nullptr, "Failed to create event for thread!", "Thread Error!", MB_OK | MB_ICONEXCLAMATION);
+            ClosePort(c);
+            return 0;
+        }
+        break;
+    default:
+        timeouts.ReadIntervalTimeout = MAXDWORD;
+        break;
+    }
+    c->SendMark = 0;
+    c->Reserved1 = 0;
+    c->Reserved2 = 0;
+    if (!SetCommTimeouts(c->hPort, &timeouts)) ErrorHandler("SetCommTimeouts ", GetLastError());
+
+    if (!SetupConnection(c, n)) {
+        c->Running = 0;
+        CommConnected = false;
+        ClosePort(c);
+        return 0;
+    }
+    c->Running = 1;
+    CommConnected = true;
+    if (!c->StartThread) return 1;
+
+    if (!StartReceiveThread(c, proc, THREAD_PRIORITY_ABOVE_NORMAL)) {
+        c->Running = 0;
+        CommConnected = false;
+        ClosePort(c);
+        return 0;
+    }
+    // A port without modem lines (a pseudo-terminal) refuses DTR: not an error.
+    EscapeCommFunction(c->hPort, SETDTR);
+    return 1;
+}
+
+int SetupConnection(Commdev* c, int)
+{
+    if (!c || !PortValid(c)) return 0;
+    DCB dcb = {};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(c->hPort, &dcb)) ErrorHandler("GetCommState ", GetLastError());
+    switch (c->BaudCode) {
+    case 0: dcb.BaudRate = CBR_9600; break;
+    case 1: dcb.BaudRate = CBR_19200; break;
+    case 2: dcb.BaudRate = CBR_38400; break;
+    case 3: dcb.BaudRate = CBR_57600; break;
+    case 4: dcb.BaudRate = CBR_2400; break;
+    default: break;
+    }
+    // A channel whose byte size was never set runs 8 data bits.
+    dcb.ByteSize = c->ByteSize ? c->ByteSize : 8;
+    switch (c->ParityCode) {
+    case 0: dcb.Parity = ODDPARITY; break;
+    case 1: dcb.Parity = EVENPARITY; break;
+    case 2: dcb.Parity = NOPARITY; break;
+    default: break;
+    }
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fParity = TRUE;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    if (!SetCommState(c->hPort, &dcb)) {
+        ErrorHandler("SetCommState ", GetLastError());
+        return 0;
+    }
+    return 1;
+}
+
+int CloseConnection(Commdev* c)
+{
+    if (!c) return 1;
+    c->Running = 0;
+    // Wake the receive thread wherever it waits.
+    if (PortValid(c)) SetCommMask(c->hPort, 0);
+    if (c->hSIOComm) SetEvent(c->hSIOComm);
+    if (IsSimulatorPath(c->PortPath)) WakeSimThread();
+
+    if (c->hThread) {
+        // The thread ends before its port goes. Never under the loader lock:
+        // then the process is ending and its threads are already gone.
+        if (c->ThreadId != GetCurrentThreadId() && !Detaching) WaitForThreadEnd(c->hThread);
+        DWORD code = 0;
+        GetExitCodeThread(c->hThread, &code);
+        CloseHandle(c->hThread);
+        c->hThread = nullptr;
+        c->ThreadId = 0;
+    }
+    if (PortValid(c)) {
+        EscapeCommFunction(c->hPort, CLRDTR);
+        PurgeComm(c->hPort, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    }
+    ClosePort(c);
+    c->Pending = 0;
+    if (c->DebugLevel == 2) ShowMessageBox(nullptr, "Connection is closed", nullptr, MB_OK);
+    return 1;
+}
+
+int WriteCommBlock(int, const unsigned char* data, int length, Commdev* c)
+{
+    if (!c || !data || length < 0 || !PortValid(c)) return 0;
+    win::Lock lock(WriteLock());
+    DWORD written = 0;
+    if (c->WatchMode == WatchOverlapped) {
+        if (c->osWrite.hEvent) ResetEvent(c->osWrite.hEvent);
+        if (WriteFile(c->hPort, data, DWORD(length), &written, &c->osWrite)) return 1;
+        if (GetLastError() == ERROR_IO_PENDING) {
+            if (!GetOverlappedResult(c->hPort, &c->osWrite, &written, TRUE)) ClearPortError(c);
+            return 1;
+        }
+        ClearPortError(c);
+        return 0;
+    }
+    if (!WriteFile(c->hPort, data, DWORD(length), &written, nullptr)) {
+        ClearPortError(c);
+        return 0;
+    }
+    if (c->WatchMode == WatchSynchronous) {
+        if (c->hSIOComm) SetEvent(c->hSIOComm);
+    } else {
+        HANDLE readWait = OpenEventA(EVENT_MODIFY_STATE, FALSE, "ReadWait");
+        if (readWait) {
+            ResetEvent(readWait);
+            CloseHandle(readWait);
+        }
+    }
+    return 1;
+}
+
+int ReadCommBlock(unsigned char* buffer, int count, Commdev* c)
+{
+    if (!c || !PortValid(c)) return 0;
+    ClearPortError(c);
+    if (count <= 0 || !buffer) return 0;
+    DWORD read = 0;
+    if (c->osRead.hEvent) ResetEvent(c->osRead.hEvent);
+    if (ReadFile(c->hPort, buffer, DWORD(count), &read, &c->osRead)) return int(read);
+    if (GetLastError() != ERROR_IO_PENDING) return 0;
+    while (!GetOverlappedResult(c->hPort, &c->osRead, &read, TRUE)) {
+        if (GetLastError() == ERROR_IO_INCOMPLETE) continue;
+        c->ErrorFlag = 1;
+        ClearPortError(c);
+        break;
+    }
+    return int(read);
+}
+
+int ReadCommBlock1(unsigned char* buffer, int count, Commdev* c) { return ReadCommBlock(buffer, count, c); }
+
+int ReadCommBlock2(unsigned char* buffer, int count, Commdev* c)
+{
+    if (!c || !PortValid(c) || !buffer || count <= 0) return 0;
+    DWORD queued = QueuedBytes(c);
+    DWORD want = DWORD(count) < queued ? DWORD(count) : queued;
+    if (want == 0) return 0;
+    DWORD read = 0;
+    if (c->WatchMode == WatchOverlapped) {
+        OVERLAPPED ov = {};
+        win::Handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        ov.hEvent = event.get();
+        if (!ReadFile(c->hPort, buffer, want, &read, &ov)) {
+            if (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(c->hPort, &ov, &read, TRUE)) return 0;
+        }
+        return int(read);
+    }
+    if (!ReadFile(c->hPort, buffer, want, &read, nullptr)) return 0;
+    return int(read);
+}
+
+void SignalSynRead(Commdev* c)
+{
+    if (c && c->WatchMode == WatchSynchronous && c->hSIOComm) SetEvent(c->hSIOComm);
+}
+
+int VBGetComm(int, Commdev* c)
+{
+    if (!c) return 0;
+    CurrentChannel = c;
+    ClearPortError(c);
+    SleepWhileRunning(c, c->SleepTime);
+    int want = c->ExpectedLength;
+    if (want > int(RxCapacity(c))) want = int(RxCapacity(c));
+    unsigned char buffer[PortBufferSize];
+    if (want > PortBufferSize) want = PortBufferSize;
+    DWORD read = 0;
+    if (want > 0 && PortValid(c)) {
+        OVERLAPPED ov = {};
+        win::Handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        ov.hEvent = event.get();
+        if (!ReadFile(c->hPort, buffer, DWORD(want), &read, c->WatchMode == WatchOverlapped ? &ov : nullptr)) {
+            read = 0;
+            if (GetLastError() == ERROR_IO_PENDING) {
+                // Only what is there at once counts; the rest of the read is dropped.
+                GetOverlappedResult(c->hPort, &ov, &read, FALSE);
+                CancelIo(c->hPort);
+                DWORD ignored = 0;
+                GetOverlappedResult(c->hPort, &ov, &ignored, TRUE);
+                read = 0;
+            }
+        }
+    }
+    if (want > 0 && int(read) == want) {
+        StoreReply(c, buffer, int(read));
+        c->ErrorFlag = 0;
+        return 1;
+    }
+    c->ErrorFlag = 1;
+    return 0;
+}
+
+DWORD WINAPI CommWatchProc(LPVOID channel) { return SynchronousWatch(static_cast<Commdev*>(channel)); }
+DWORD WINAPI CommWatchProc1(LPVOID channel) { return OverlappedWatch(static_cast<Commdev*>(channel), true); }
+DWORD WINAPI CommWatchProc3(LPVOID channel) { return OverlappedWatch(static_cast<Commdev*>(channel), false); }
+
+void ErrorHandler(const char* text, DWORD code)
+{
+    char message[256];
+    std::snprintf(message, sizeof message, "%s%lu", text ? text : "", (unsigned long)code);
+    ShowMessageBox(nullptr, message, "", MB_OK);
+}

@@ -1,0 +1,54 @@
+// Shared inside the serial driver library only.
+#pragma once
+
+#include <windows.h>
+#include <cstdint>
+
+#include "commdev.h"
+
+namespace mordax {
+
+// The channel the receive threads and the simulator exchange work on: set by
+// every send, open and thread start (one active channel at a time).
+extern Commdev* volatile CurrentChannel;
+
+// Set while the library unloads: nothing may wait on a thread then.
+extern volatile bool Detaching;
+
+// Debug log name of the port set-up ("DebugLog", at most 40 characters).
+enum { DebugLogNameSize = 41 };
+extern char DebugLogName[DebugLogNameSize];
+
+HMODULE Module();
+
+// "Commdump.txt"
+void OpenTrace();
+void CloseTrace();
+void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void TraceCounters();
+uint32_t CounterLow();
+void DumpReply(Commdev* channel);
+
+// Reply hand-over, always in this order: StoreReply, SendMessage, SignalRQWait.
+void SignalRQWait();
+// Copies a reply into the channel's buffer, bounded by its size; returns the
+// bytes stored (0 when the reply does not fit or there is no buffer).
+int StoreReply(Commdev* channel, const unsigned char* data, int count);
+uint32_t RxCapacity(const Commdev* channel);
+
+// Sleeps in short steps while the channel is open.
+void SleepWhileRunning(Commdev* channel, int milliseconds);
+
+// Simulator side of the channel ("Sim").
+bool IsSimulatorPath(const char* path);
+int StartSimThread(Commdev* channel);
+int WriteToSimulator(HWND owner, const unsigned char* data, int length, Commdev* channel);
+void WakeSimThread();
+void ResetSimulator();
+
+// Starts `proc` on the channel as its receive thread (suspended start, id and
+// handle stored before it runs). The thread keeps the library loaded until it
+// has ended. Returns false when no thread could be started.
+bool StartReceiveThread(Commdev* channel, LPTHREAD_START_ROUTINE proc, int priority);
+
+}  // namespace mordax
