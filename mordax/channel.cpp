@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "commdev.h"
 #include "errors.h"
@@ -123,11 +124,15 @@ DWORD WaitPortEvent(Commdev* c, HANDLE event)
         return 0;
     }
     DWORD done = 0;
+    DWORD waited = 0;
     while (WaitForSingleObject(event, 100) == WAIT_TIMEOUT) {
-        if (!c->Running) {
-            // Closing: end the wait and let the operation finish before `mask`
-            // and `ov` go out of scope.
-            SetCommMask(c->hPort, 0);
+        waited += 100;
+        // Closing, or a request has waited for any sign of its answer as long
+        // as a reply may take: end the wait (the pass then counts a time-out)
+        // and let the operation finish before `mask` and `ov` go out of scope.
+        bool closing = !c->Running;
+        if (closing || (c->Pending && waited >= ReplyWaitMs)) {
+            SetCommMask(c->hPort, closing ? 0 : EV_RXCHAR | EV_TXEMPTY);
             if (WaitForSingleObject(event, 1000) == WAIT_TIMEOUT) CancelIo(c->hPort);
             GetOverlappedResult(c->hPort, &ov, &done, TRUE);
             return 0;
@@ -151,7 +156,8 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
         return 0;
     }
     HANDLE readWait = counters ? CreateEventA(nullptr, FALSE, FALSE, "ReadWait") : nullptr;
-    static unsigned char buffer[PortBufferSize];  // one active channel at a time
+    std::vector<unsigned char> storage(PortBufferSize);
+    unsigned char* buffer = storage.data();
     bool newPass = true;
 
     while (c->Running) {
@@ -623,11 +629,15 @@ int CloseConnection(Commdev* c)
         c->hThread = nullptr;
         c->ThreadId = 0;
     }
-    if (PortValid(c)) {
-        EscapeCommFunction(c->hPort, CLRDTR);
-        PurgeComm(c->hPort, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    {
+        // Not under a write that is still going on.
+        win::Lock lock(WriteLock());
+        if (PortValid(c)) {
+            EscapeCommFunction(c->hPort, CLRDTR);
+            PurgeComm(c->hPort, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+        }
+        ClosePort(c);
     }
-    ClosePort(c);
     c->Pending = 0;
     if (c->DebugLevel == 2) ShowMessageBox(nullptr, "Connection is closed", nullptr, MB_OK);
     return 1;
