@@ -377,22 +377,32 @@ DialogDriver::Script& DialogDriver::Script::Do(std::function<void(HWND)> step)
 // ---- the driver ----
 
 namespace {
-DialogDriver* g_driver = nullptr;
+// Drivers alive on this thread, oldest first (a test may keep a second one
+// while the first still waits).
+std::vector<DialogDriver*>& Drivers()
+{
+    static std::vector<DialogDriver*> drivers;
+    return drivers;
+}
 const UINT TickMs = 20;
 const int SafetyTicks = 250;   // about 5 s before a stuck dialog is cancelled
 }  // namespace
 
 DialogDriver::DialogDriver()
 {
-    if (g_driver) ADD_FAILURE() << "only one DialogDriver at a time";
-    g_driver = this;
+    Drivers().push_back(this);
     timer_ = SetTimer(nullptr, 0, TickMs, &DialogDriver::OnTimer);
 }
 
 DialogDriver::~DialogDriver()
 {
     if (timer_) KillTimer(nullptr, timer_);
-    if (g_driver == this) g_driver = nullptr;
+    auto& drivers = Drivers();
+    for (auto it = drivers.begin(); it != drivers.end(); ++it)
+        if (*it == this) {
+            drivers.erase(it);
+            break;
+        }
     for (auto& script : scripts_)
         if (!script->opened_) ADD_FAILURE() << "expected dialog " << script->what_ << " never opened";
 }
@@ -432,9 +442,20 @@ bool DialogDriver::AllOpened() const
     return true;
 }
 
-void CALLBACK DialogDriver::OnTimer(HWND, UINT, UINT_PTR, DWORD)
+void CALLBACK DialogDriver::OnTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    if (g_driver) g_driver->Tick();
+    for (DialogDriver* driver : Drivers())
+        if (driver->timer_ == id) {
+            driver->Tick();
+            return;
+        }
+}
+
+bool DialogDriver::Claims(HWND window) const
+{
+    for (auto& script : scripts_)
+        if (script->window_ == window && script->opened_ && IsWindow(window)) return true;
+    return false;
 }
 
 namespace {
@@ -455,9 +476,9 @@ void DialogDriver::Tick()
     std::vector<HWND> open;
     EnumThreadWindows(GetCurrentThreadId(), &CollectDialog, reinterpret_cast<LPARAM>(&open));
 
-    auto claimed = [this](HWND window) {
-        for (auto& script : scripts_)
-            if (script->window_ == window && script->opened_ && IsWindow(window)) return true;
+    auto claimed = [](HWND window) {
+        for (DialogDriver* driver : Drivers())
+            if (driver->Claims(window)) return true;
         return false;
     };
 
@@ -475,16 +496,20 @@ void DialogDriver::Tick()
         }
     }
 
-    // Safety net: stray dialogs and dialogs left open after their script.
+    // Safety net: stray dialogs and dialogs left open after their script (kept
+    // by the newest driver).
+    if (Drivers().empty() || Drivers().back() != this) return;
     for (HWND window : open) {
         bool stuck = false;
         const char* why = nullptr;
         if (claimed(window)) {
-            for (auto& script : scripts_) {
-                if (script->window_ != window || !script->done_) continue;
-                if (++script->ticksAfterDone_ == SafetyTicks) {
-                    stuck = true;
-                    why = "is still open after its script";
+            for (DialogDriver* driver : Drivers()) {
+                for (auto& script : driver->scripts_) {
+                    if (script->window_ != window || !script->done_) continue;
+                    if (++script->ticksAfterDone_ == SafetyTicks) {
+                        stuck = true;
+                        why = "is still open after its script";
+                    }
                 }
             }
         } else {

@@ -10,7 +10,8 @@
 //   driver.ExpectTemplate(hResLib, "IDD_DPROP").ReadList(1000, &lines).Press(IDOK);
 //   EXPECT_EQ(1, prop.ShowDialog(hResLib, nullptr));
 //
-// Expected dialogs are met in the order given. A dialog opened from inside
+// Expected dialogs are met in the order given (per driver; several drivers
+// may be alive at once). A dialog opened from inside
 // another (a button of the outer one opens it) is met while the outer step
 // that opened it is still running; the outer script goes on once it closes.
 // A failing step is reported as a test failure and ends its script. As a
@@ -104,6 +105,7 @@ public:
 private:
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
     void Tick();
+    bool Claims(HWND window) const;
     void RunScript(Script& script, HWND dialog);
 
     std::vector<std::unique_ptr<Script>> scripts_;
