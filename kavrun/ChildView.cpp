@@ -1,0 +1,286 @@
+#include "ChildView.h"
+
+#include <cstdio>
+
+#include "Kavrun.h"
+#include "errors.h"
+#include "globals.h"
+#include "modaldialog.h"
+#include "resource.h"
+
+app::StatusBar* MainStatusBar = nullptr;
+char PollStatusText[PollTextSize] = {};
+char ConnectionStatusText[ConnectionTextSize] = {};
+
+namespace {
+const int kPollPane = 2;
+const int kConnectionPane = 3;
+
+template <size_t N, class... Args>
+void Format(char (&buffer)[N], const char* format, Args... args)
+{
+    std::snprintf(buffer, N, format, args...);
+}
+
+// Messages from the communication side.
+const UINT MsgPollReply = WM_USER + 2;
+const UINT MsgCalloutReply = WM_USER + 3;
+const UINT MsgReadFailed = WM_USER + 4;
+
+// States of the request thread that the view sets.
+const int RequestIdle = 0;
+const int RequestSendFirst = 1;
+
+// ---- Engine calls (request thread, profile loading, painting, mouse).
+
+void SetRequestState(int state)
+{
+    (void)state;
+}
+
+void SetRequestPause(int milliseconds)
+{
+    (void)milliseconds;
+}
+
+void LoadProfileOnHost(const char* path, HWND host)
+{
+    (void)path;
+    (void)host;
+}
+
+void PaintCanvas(HWND wnd, int dx, int dy, const RECT& paint)
+{
+    (void)wnd; (void)dx; (void)dy; (void)paint;
+}
+
+void SelectObjectForSetup(APPOBJ* object)
+{
+    (void)object;
+}
+
+void RunIOSetup(HWND wnd)
+{
+    (void)wnd;
+}
+
+void ForwardMouse(UINT msg, HWND wnd, UINT flags, POINT point, POINT origin)
+{
+    (void)msg; (void)wnd; (void)flags; (void)point; (void)origin;
+}
+
+void OnPollReply(HWND wnd) { (void)wnd; }
+void OnCalloutReply(HWND wnd) { (void)wnd; }
+void OnReadFailed(HWND wnd) { (void)wnd; }
+
+void ShowCounters(const char* pollFormat)
+{
+    Format(PollStatusText, pollFormat, nPolls, nReplies);
+    Format(ConnectionStatusText, "Connected, TO:%lu", nTimeouts);
+    SetStatusPane(kConnectionPane, ConnectionStatusText);
+    SetStatusPane(kPollPane, PollStatusText);
+}
+}  // namespace
+
+void SetStatusPane(int pane, const char* text)
+{
+    if (MainStatusBar && MainStatusBar->hwnd()) MainStatusBar->SetPaneText(pane, text);
+}
+
+bool CCanvasView::Create(HWND parent, UINT id)
+{
+    return app::Window::Create("Kavrun.View", nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 0, 0,
+                               0, parent, HMENU(UINT_PTR(id)));
+}
+
+bool CCanvasView::PreCreateWindow(CreateParams& params)
+{
+    params.exStyle |= WS_EX_CLIENTEDGE;
+    params.style &= ~DWORD(WS_BORDER);
+    params.className = RegisterClass("Kavrun.View", CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
+                                     LoadCursor(nullptr, IDC_ARROW), HBRUSH(COLOR_WINDOW + 1), nullptr);
+    AppState = 2;   // running
+    return params.className != nullptr;
+}
+
+int CCanvasView::OnCreate()
+{
+    hWndMain = hwnd();
+    ZNEnvironment = 1;   // the runtime host
+    OpenCommandLineProfile();
+    SetTimer(WatchdogTimer, UINT(SysTimerFreq));
+    SetRequestPause(RequestPause);
+    return 0;
+}
+
+void CCanvasView::OpenCommandLineProfile()
+{
+    app::Application* program = app::Application::Current();
+    if (!program || program->commandLine().args.empty()) return;
+    const std::string& first = program->commandLine().args[0];
+    if (first.compare(0, 5, "/prf:") != 0) return;
+    std::string name = first.substr(5);
+    if (name.size() > MaxProfileArgument) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The profile name after /prf: is too long: at most %u characters are allowed.",
+                      unsigned(MaxProfileArgument));
+        ShowMessageBox(hwnd(), text, "Kavrun", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    OpenProfile(name + ".prf");
+}
+
+void CCanvasView::OpenProfile(const std::string& path)
+{
+    LoadProfileOnHost(path.c_str(), hwnd());
+    // The caption names the profile whatever the load's result.
+    HWND frame = GetParent(hwnd());
+    if (frame) SetWindowTextA(frame, path.c_str());
+}
+
+void CCanvasView::OnPaint()
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd(), &ps);
+    POINT origin = {};
+    GetViewportOrgEx(dc, &origin);
+    PaintCanvas(hwnd(), origin.x, origin.y, ps.rcPaint);
+    EndPaint(hwnd(), &ps);
+}
+
+bool CCanvasView::OnCommand(UINT id, UINT, HWND)
+{
+    switch (id) {
+    case ID_PROFILE_OPEN: OnProfileOpen(); return true;
+    case ID_SETUP_COMMUNICATIONS: OnSetupCommunications(); return true;
+    case ID_POLL_START: OnPollStart(); return true;
+    case ID_POLL_STOP: OnPollStop(); return true;
+    }
+    return false;
+}
+
+bool CCanvasView::OnUpdateCommand(app::CommandState& state)
+{
+    switch (state.id) {
+    case ID_PROFILE_OPEN:
+    case ID_POLL_START:
+    case ID_POLL_STOP:
+        state.Handle();
+        return true;
+    case ID_SETUP_COMMUNICATIONS:
+        state.Handle(!CommConnected);
+        return true;
+    }
+    return false;
+}
+
+void CCanvasView::OnProfileOpen()
+{
+    std::string path;
+    if (!app::ShowOpenFileDialog(hwnd(), "prf", "*.prf",
+                                 "Nordane Profiles (*.prf)|*.prf| All Files (*.*)|*.*|| ",
+                                 OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, path))
+        return;
+    m_profilePath = path;
+    OpenProfile(m_profilePath);
+}
+
+void CCanvasView::OnSetupCommunications()
+{
+    for (APPOBJ* object : ::array)
+        if (object) SelectObjectForSetup(object);
+    RunIOSetup(hwnd());
+    if (CommConnected) SetStatusPane(kConnectionPane, "Connected");
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void CCanvasView::OnPollStart()
+{
+    if (!CommConnected) return;
+    SetTimer(StatusTimer, StatusTimerPeriod);
+    Format(ConnectionStatusText, "%s", "Connected");
+    if (EvTimer != 0) {
+        SetTimer(PollTimer, UINT(EvTimer));
+        Format(PollStatusText, "%s", "Poll:Active");
+        EvTimerActive = true;
+        UseEvTrigger = false;
+    } else {
+        Format(PollStatusText, "%s", "Poll:Continuous");
+        EvTimerActive = true;
+        UseEvTrigger = true;
+        SetRequestState(RequestSendFirst);
+    }
+}
+
+void CCanvasView::OnPollStop()
+{
+    KillTimer(PollTimer);
+    SetStatusPane(kPollPane, "Poll:Stopped");
+    EvTimerActive = false;
+    UseEvTrigger = false;
+    SetRequestState(RequestIdle);
+}
+
+void CCanvasView::OnTimer(UINT_PTR id)
+{
+    switch (id) {
+    case PollTimer:
+        SetRequestState(RequestSendFirst);
+        SetTimer(ReplyTimer, ReplyTimerPeriod);
+        ShowCounters("Poll:Active, P:%lu R:%lu");
+        break;
+    case WatchdogTimer:
+        ++SysTimerValue;
+        if (EvTimerActive && EvTimer == 0) {
+            if (SysTimerValue > SysTimeOutIV) SetRequestState(RequestSendFirst);
+            ShowCounters("Poll:Active,P:%lu R:%lu");
+        }
+        break;
+    case StatusTimer:
+        ShowCounters("Poll:Active,P:%lu R:%lu");
+        KillTimer(StatusTimer);
+        break;
+    }
+}
+
+void CCanvasView::OnMouse(UINT msg, WPARAM flags, LPARAM lParam)
+{
+    Default(msg, flags, lParam);
+    HDC dc = GetDC(hwnd());
+    POINT origin = {};
+    GetViewportOrgEx(dc, &origin);
+    ReleaseDC(hwnd(), dc);
+    POINT point = {short(LOWORD(lParam)), short(HIWORD(lParam))};
+    ForwardMouse(msg, hwnd(), UINT(flags), point, origin);
+}
+
+LRESULT CCanvasView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CREATE:
+        if (Default(msg, wParam, lParam) == -1) return -1;
+        return OnCreate();
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_TIMER:
+        OnTimer(wParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+        OnMouse(msg, wParam, lParam);
+        return 0;
+    case MsgPollReply:
+        OnPollReply(hwnd());
+        return 0;
+    case MsgCalloutReply:
+        OnCalloutReply(hwnd());
+        return 0;
+    case MsgReadFailed:
+        OnReadFailed(hwnd());
+        return 0;
+    }
+    return app::Window::WindowProc(msg, wParam, lParam);
+}

@@ -1,0 +1,36 @@
+// Resource and command ids of Kavrun.
+#pragma once
+
+#define IDD_ABOUTBOX 100
+#define IDB_SPLASH 102
+#define IDR_MAINFRAME 128
+
+#define ID_PROFILE_OPEN 32771
+#define ID_SETUP_COMMUNICATIONS 32772
+#define ID_POLL_START 32773
+#define ID_POLL_STOP 32774
+
+// Standard commands, bars and strings (same numbers as the application layer's).
+#define ID_FILE_PRINT 57607
+#define ID_EDIT_COPY 57634
+#define ID_EDIT_CUT 57635
+#define ID_EDIT_PASTE 57637
+#define ID_EDIT_UNDO 57643
+#define ID_APP_ABOUT 57664
+#define ID_APP_EXIT 57665
+#define ID_NEXT_PANE 57680
+#define ID_PREV_PANE 57681
+#define ID_VIEW_TOOLBAR 59392
+#define ID_VIEW_STATUS_BAR 59393
+#define ID_INDICATOR_EXT 0xE700
+#define ID_INDICATOR_CAPS 0xE701
+#define ID_INDICATOR_NUM 0xE702
+#define ID_INDICATOR_SCRL 0xE703
+#define ID_INDICATOR_OVR 0xE704
+#define ID_INDICATOR_REC 0xE705
+#define IDS_APP_TITLE 57344
+#define IDS_IDLEMESSAGE 57345
+
+#define IDC_ABOUT_PICTURE 1001
+#define IDC_ABOUT_NAME 1002
+#define IDC_ABOUT_BUILD 1003

@@ -1,0 +1,397 @@
+// Kavrun's frame, bars, commands, status texts, command line and splash, in
+// the test's own process.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "ChildView.h"
+#include "Splash.h"
+#include "globals.h"
+#include "kavrun_fixture.h"
+#include "resource.h"
+#include "testsupport.h"
+
+namespace {
+
+std::string MenuText(HMENU menu, int pos)
+{
+    char text[128] = {};
+    GetMenuStringA(menu, pos, text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+// Asks the frame for the states of a popup's items as it does before showing it.
+UINT ItemState(HWND frame, HMENU popup, UINT id)
+{
+    SendMessageA(frame, WM_INITMENUPOPUP, WPARAM(popup), 0);
+    return GetMenuState(popup, id, MF_BYCOMMAND);
+}
+
+}  // namespace
+
+using KavrunFrame = KavrunFixture;
+
+TEST_F(KavrunFrame, ViewIsTheHostWindow)
+{
+    AppState = 0;
+    ZNEnvironment = 0;
+    ASSERT_TRUE(Start());
+    ASSERT_NE(viewWnd(), nullptr);
+    EXPECT_EQ(hWndMain, viewWnd());
+    EXPECT_EQ(ZNEnvironment, 1);
+    EXPECT_EQ(AppState, 2);
+    EXPECT_EQ(GetDlgCtrlID(viewWnd()), 0xE900);
+    EXPECT_EQ(GetParent(viewWnd()), frameWnd());
+    LONG style = GetWindowLongA(viewWnd(), GWL_STYLE), ex = GetWindowLongA(viewWnd(), GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_CHILD);
+    EXPECT_FALSE(style & WS_BORDER);
+    EXPECT_TRUE(ex & WS_EX_CLIENTEDGE);
+    EXPECT_FALSE(GetWindowLongA(frameWnd(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_TRUE(IsZoomed(frameWnd())) << "the frame starts maximised";
+    EXPECT_EQ(Caption(), "Kavrun");
+    // The watchdog timer runs from the view's creation on.
+    EXPECT_TRUE(KillTimer(viewWnd(), CCanvasView::WatchdogTimer));
+
+    // The view fills the frame between the toolbar and the status bar.
+    RECT frameClient, view, bar, tool;
+    GetClientRect(frameWnd(), &frameClient);
+    GetWindowRect(viewWnd(), &view);
+    GetWindowRect(frame()->statusBarControl().hwnd(), &bar);
+    GetWindowRect(frame()->toolBarControl().hwnd(), &tool);
+    EXPECT_EQ(view.top, tool.bottom);
+    EXPECT_EQ(view.bottom, bar.top);
+    EXPECT_EQ(view.right - view.left, frameClient.right);
+}
+
+TEST_F(KavrunFrame, MenuHasItsCommands)
+{
+    ASSERT_TRUE(Start());
+    HMENU bar = GetMenu(frameWnd());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(GetMenuItemCount(bar), 4);
+    EXPECT_EQ(MenuText(bar, 0), "&File");
+    EXPECT_EQ(MenuText(bar, 1), "Options");
+    EXPECT_EQ(MenuText(bar, 2), "&View");
+    EXPECT_EQ(MenuText(bar, 3), "&Help");
+
+    struct Item { HMENU menu; int pos; const char* text; UINT id; };
+    HMENU file = GetSubMenu(bar, 0), options = GetSubMenu(bar, 1), view = GetSubMenu(bar, 2),
+          help = GetSubMenu(bar, 3);
+    ASSERT_EQ(GetMenuItemCount(options), 2);
+    HMENU poll = GetSubMenu(options, 1);
+    EXPECT_EQ(MenuText(options, 1), "Poll");
+    const Item items[] = {
+        {file, 0, "Open...", 32771},
+        {file, 1, "E&xit", 57665},
+        {options, 0, "Setup Communications...", 32772},
+        {poll, 0, "Start", 32773},
+        {poll, 1, "Stop", 32774},
+        {view, 0, "&Toolbar", 59392},
+        {view, 1, "&Status Bar", 59393},
+        {help, 0, "&About Plexa Runtime...", 57664},
+    };
+    for (const Item& item : items) {
+        EXPECT_EQ(MenuText(item.menu, item.pos), item.text);
+        EXPECT_EQ(GetMenuItemID(item.menu, item.pos), item.id) << item.text;
+    }
+    EXPECT_EQ(GetMenuItemCount(file), 2);
+    EXPECT_EQ(GetMenuItemCount(poll), 2);
+    EXPECT_EQ(GetMenuItemCount(view), 2);
+    EXPECT_EQ(GetMenuItemCount(help), 1);
+}
+
+TEST_F(KavrunFrame, MenuStatesFollowTheCommands)
+{
+    ASSERT_TRUE(Start());
+    HMENU bar = GetMenu(frameWnd());
+    HMENU file = GetSubMenu(bar, 0), options = GetSubMenu(bar, 1), view = GetSubMenu(bar, 2);
+    HMENU poll = GetSubMenu(options, 1);
+
+    EXPECT_FALSE(ItemState(frameWnd(), file, 32771) & MF_GRAYED);
+    EXPECT_FALSE(ItemState(frameWnd(), file, 57665) & MF_GRAYED);
+    EXPECT_FALSE(ItemState(frameWnd(), poll, 32773) & MF_GRAYED);
+    EXPECT_FALSE(ItemState(frameWnd(), poll, 32774) & MF_GRAYED);
+
+    // Setup Communications is off while a channel is open.
+    CommConnected = false;
+    EXPECT_FALSE(ItemState(frameWnd(), options, 32772) & MF_GRAYED);
+    CommConnected = true;
+    EXPECT_TRUE(ItemState(frameWnd(), options, 32772) & MF_GRAYED);
+    CommConnected = false;
+
+    // Toolbar and status bar are shown, checked, and hidden by their commands.
+    HWND toolbar = frame()->toolBarControl().hwnd(), status = frame()->statusBarControl().hwnd();
+    EXPECT_TRUE(ItemState(frameWnd(), view, 59392) & MF_CHECKED);
+    EXPECT_TRUE(ItemState(frameWnd(), view, 59393) & MF_CHECKED);
+    RECT before;
+    GetWindowRect(viewWnd(), &before);
+    Command(59392);
+    EXPECT_FALSE(IsWindowVisible(toolbar));
+    EXPECT_FALSE(ItemState(frameWnd(), view, 59392) & MF_CHECKED);
+    Command(59393);
+    EXPECT_FALSE(IsWindowVisible(status));
+    EXPECT_FALSE(ItemState(frameWnd(), view, 59393) & MF_CHECKED);
+    RECT bare, frameClient;
+    GetWindowRect(viewWnd(), &bare);
+    GetClientRect(frameWnd(), &frameClient);
+    EXPECT_LT(bare.top, before.top) << "the view takes the toolbar's room";
+    EXPECT_GT(bare.bottom, before.bottom) << "the view takes the status bar's room";
+    EXPECT_EQ(bare.bottom - bare.top, frameClient.bottom);
+    Command(59392);
+    Command(59393);
+    EXPECT_TRUE(IsWindowVisible(toolbar));
+    EXPECT_TRUE(IsWindowVisible(status));
+    RECT again;
+    GetWindowRect(viewWnd(), &again);
+    EXPECT_EQ(again.top, before.top);
+    EXPECT_EQ(again.bottom, before.bottom);
+}
+
+TEST_F(KavrunFrame, ToolbarButtonsAndStates)
+{
+    ASSERT_TRUE(Start());
+    HWND toolbar = frame()->toolBarControl().hwnd();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(toolbar), 0xE800);
+    const int expected[] = {57635, 57634, 57637, 0, 57607, 0, 57664};
+    ASSERT_EQ(SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0), 7);
+    for (int i = 0; i < 7; ++i) {
+        TBBUTTON b = {};
+        SendMessageA(toolbar, TB_GETBUTTON, i, LPARAM(&b));
+        if (expected[i] == 0) {
+            EXPECT_TRUE(b.fsStyle & TBSTYLE_SEP) << "entry " << i;
+        } else {
+            EXPECT_EQ(b.idCommand, expected[i]) << "entry " << i;
+            EXPECT_FALSE(b.fsStyle & TBSTYLE_SEP) << "entry " << i;
+        }
+    }
+    Pump(50);   // idle work sets the button states
+    // Only About has a handler; the others are shown disabled.
+    EXPECT_TRUE(SendMessageA(toolbar, TB_ISBUTTONENABLED, 57664, 0));
+    for (int id : {57635, 57634, 57637, 57607})
+        EXPECT_FALSE(SendMessageA(toolbar, TB_ISBUTTONENABLED, id, 0)) << id;
+}
+
+TEST_F(KavrunFrame, StatusBarHasFourPanes)
+{
+    ASSERT_TRUE(Start());
+    HWND bar = frame()->statusBarControl().hwnd();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(bar), 0xE801);
+    int edges[8] = {};
+    ASSERT_EQ(SendMessageA(bar, SB_GETPARTS, 8, LPARAM(edges)), 4);
+    EXPECT_EQ(edges[0], 400);
+    EXPECT_EQ(edges[1], 400 + 64);
+    EXPECT_EQ(edges[2], 400 + 64 + 200);
+    EXPECT_EQ(edges[3], 400 + 64 + 200 + 200);
+    EXPECT_EQ(PaneText(0), "Ready");
+    for (int pane = 1; pane < 4; ++pane) {
+        EXPECT_EQ(PaneText(pane), "") << pane;
+        EXPECT_EQ(HIWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, pane, 0)) & SBT_POPOUT, SBT_POPOUT);
+    }
+    for (int pane = 0; pane < 4; ++pane) {
+        UINT id, style;
+        int width;
+        frame()->statusBarControl().GetPaneInfo(pane, id, style, width);
+        EXPECT_EQ(id, 0u) << "pane " << pane;
+    }
+    EXPECT_EQ(MainStatusBar, &frame()->statusBarControl());
+}
+
+TEST_F(KavrunFrame, MenuPromptsGoToTheMessagePane)
+{
+    ASSERT_TRUE(Start());
+    SendMessageA(frameWnd(), WM_MENUSELECT, MAKEWPARAM(32773, MF_STRING), LPARAM(GetMenu(frameWnd())));
+    EXPECT_EQ(PaneText(0), "Start polling");
+    SendMessageA(frameWnd(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    EXPECT_EQ(PaneText(0), "Ready");
+}
+
+TEST_F(KavrunFrame, PollCommandsAndStatusTexts)
+{
+    ASSERT_TRUE(Start());
+
+    // Without an open channel Poll Start does nothing.
+    CommConnected = false;
+    EvTimer = 1000;
+    Command(32773);
+    EXPECT_FALSE(EvTimerActive);
+    EXPECT_FALSE(KillTimer(viewWnd(), CCanvasView::StatusTimer));
+    EXPECT_FALSE(KillTimer(viewWnd(), CCanvasView::PollTimer));
+
+    // Timed polling.
+    CommConnected = true;
+    Command(32773);
+    EXPECT_TRUE(EvTimerActive);
+    EXPECT_FALSE(UseEvTrigger);
+    EXPECT_STREQ(PollStatusText, "Poll:Active");
+    EXPECT_STREQ(ConnectionStatusText, "Connected");
+    EXPECT_EQ(PaneText(2), "") << "texts show at the next refresh";
+    nPolls = 12;
+    nReplies = 11;
+    nTimeouts = 1;
+    Tick(CCanvasView::PollTimer);
+    EXPECT_EQ(PaneText(2), "Poll:Active, P:12 R:11");
+    EXPECT_EQ(PaneText(3), "Connected, TO:1");
+    EXPECT_TRUE(KillTimer(viewWnd(), CCanvasView::ReplyTimer)) << "each poll tick starts timer 2";
+
+    // Timer 4 refreshes once and stops itself.
+    nPolls = 13;
+    Tick(CCanvasView::StatusTimer);
+    EXPECT_EQ(PaneText(2), "Poll:Active,P:13 R:11");
+    EXPECT_FALSE(KillTimer(viewWnd(), CCanvasView::StatusTimer));
+
+    // Poll Stop.
+    Command(32774);
+    EXPECT_EQ(PaneText(2), "Poll:Stopped");
+    EXPECT_FALSE(EvTimerActive);
+    EXPECT_FALSE(UseEvTrigger);
+    EXPECT_FALSE(KillTimer(viewWnd(), CCanvasView::PollTimer));
+    EXPECT_TRUE(KillTimer(viewWnd(), CCanvasView::WatchdogTimer)) << "the watchdog goes on";
+    EXPECT_EQ(PaneText(1), "") << "pane 1 stays empty";
+}
+
+TEST_F(KavrunFrame, ContinuousPollingShowsCountsOnTheWatchdog)
+{
+    ASSERT_TRUE(Start());
+    CommConnected = true;
+    EvTimer = 0;
+    Command(32773);
+    EXPECT_STREQ(PollStatusText, "Poll:Continuous");
+    EXPECT_TRUE(EvTimerActive);
+    EXPECT_TRUE(UseEvTrigger);
+    EXPECT_FALSE(KillTimer(viewWnd(), CCanvasView::PollTimer)) << "no poll timer without a period";
+    nPolls = 3;
+    nReplies = 2;
+    nTimeouts = 0;
+    SysTimerValue = 0;
+    Tick(CCanvasView::WatchdogTimer);
+    EXPECT_EQ(SysTimerValue, 1);
+    EXPECT_EQ(PaneText(2), "Poll:Active,P:3 R:2");
+    EXPECT_EQ(PaneText(3), "Connected, TO:0");
+
+    // Timed polling leaves the panes to timer 1.
+    Command(32774);
+    EvTimer = 1000;
+    Command(32773);
+    nPolls = 9;
+    Tick(CCanvasView::WatchdogTimer);
+    EXPECT_EQ(PaneText(2), "Poll:Stopped");
+}
+
+TEST_F(KavrunFrame, CommandLineSwitches)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* box;       // expected box text start, null for none
+        const char* caption;   // frame caption afterwards
+    };
+    const std::string longest(59, 'a');
+    const Case cases[] = {
+        {{}, nullptr, "Kavrun"},
+        {{"plain.prf"}, nullptr, "Kavrun"},
+        {{"-x", "/prf:second"}, nullptr, "Kavrun"},
+        {{"/prf:" + longest + "b"}, "The profile name after /prf: is too long", "Kavrun"},
+    };
+    for (const Case& c : cases) {
+        testsupport::ClearBoxes();
+        ASSERT_TRUE(Start(c.args));
+        if (c.box) {
+            ASSERT_EQ(testsupport::Boxes().size(), 1u);
+            EXPECT_EQ(testsupport::Boxes()[0].text.find(c.box), 0u) << testsupport::Boxes()[0].text;
+            EXPECT_EQ(testsupport::Boxes()[0].caption, "Kavrun");
+        } else {
+            EXPECT_TRUE(testsupport::Boxes().empty()) << testsupport::Boxes()[0].text;
+        }
+        EXPECT_EQ(Caption(), c.caption);
+        EXPECT_TRUE(IsWindow(viewWnd())) << "start-up goes on";
+        Stop();
+    }
+}
+
+TEST_F(KavrunFrame, SplashClosesOnAKeyAndTakesIt)
+{
+    ASSERT_TRUE(Start({}, true));
+    HWND splash = CSplashWindow::Current();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(IsWindowVisible(splash));
+    RECT r;
+    GetWindowRect(splash, &r);
+    EXPECT_EQ(r.right - r.left, 320);
+    EXPECT_EQ(r.bottom - r.top, 200);
+
+    // The key goes to the splash test, not to the view.
+    PostMessageA(viewWnd(), WM_CHAR, 'x', 0);   // a message that is not taken
+    PostMessageA(viewWnd(), WM_KEYDOWN, VK_SPACE, 0);
+    Pump(50);
+    EXPECT_EQ(CSplashWindow::Current(), nullptr);
+    EXPECT_FALSE(IsWindow(splash));
+    EXPECT_FALSE(CSplashWindow::IsShown());
+}
+
+TEST_F(KavrunFrame, SplashClosesOnAClickWithoutPassingItOn)
+{
+    ASSERT_TRUE(Start({}, true));
+    ASSERT_TRUE(CSplashWindow::IsShown());
+    HWND probe = testsupport::MakeTestWindow("probe");
+    MSG click = {probe, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)};
+    EXPECT_TRUE(app_->PreTranslateMessage(click)) << "the click is taken";
+    EXPECT_FALSE(CSplashWindow::IsShown());
+    EXPECT_FALSE(app_->PreTranslateMessage(click)) << "once hidden nothing is taken";
+    DestroyWindow(probe);
+}
+
+TEST_F(KavrunFrame, SplashClosesByItself)
+{
+    ASSERT_TRUE(Start({}, true));
+    HWND splash = CSplashWindow::Current();
+    ASSERT_NE(splash, nullptr);
+    Pump(2000);
+    EXPECT_TRUE(IsWindow(splash)) << "still shown after 2 s";
+    for (int i = 0; i < 100 && CSplashWindow::IsShown(); ++i) Pump(100);
+    EXPECT_FALSE(CSplashWindow::IsShown());
+    EXPECT_FALSE(IsWindow(splash));
+}
+
+TEST_F(KavrunFrame, NoSplashWhenEmbedded)
+{
+    app_ = new CRuntimeApp;
+    app_->commandLine().Parse(std::vector<std::string>{"/Embedding"});
+    EXPECT_FALSE(app_->commandLine().showSplash);
+    ASSERT_TRUE(app_->InitInstance());
+    EXPECT_FALSE(CSplashWindow::IsShown());
+}
+
+namespace {
+std::vector<std::string> g_aboutTexts;
+
+void CALLBACK CloseAbout(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = FindWindowA("#32770", "About Plexa Runtime");
+    if (!box) return;
+    KillTimer(nullptr, timer);
+    for (int id : {1002, 1003}) {
+        char text[128] = {};
+        GetDlgItemTextA(box, id, text, sizeof text);
+        g_aboutTexts.push_back(text);
+    }
+    g_aboutTexts.push_back(GetDlgItem(box, 1001) ? "picture" : "no picture");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+}  // namespace
+
+TEST_F(KavrunFrame, AboutBox)
+{
+    ASSERT_TRUE(Start());
+    g_aboutTexts.clear();
+    SetTimer(nullptr, 0, 100, &CloseAbout);
+    Command(57664);   // returns when the box was closed
+    ASSERT_EQ(g_aboutTexts.size(), 3u);
+    EXPECT_EQ(g_aboutTexts[0], "Kavrun Version 1.0.24");
+    EXPECT_EQ(g_aboutTexts[1].find("Built "), 0u);
+    EXPECT_EQ(g_aboutTexts[2], "picture");
+}
