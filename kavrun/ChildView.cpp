@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "globals.h"
 #include "modaldialog.h"
+#include "render.h"
 #include "resource.h"
 
 app::StatusBar* MainStatusBar = nullptr;
@@ -47,11 +48,6 @@ void LoadProfileOnHost(const char* path, HWND host)
 {
     (void)path;
     (void)host;
-}
-
-void PaintCanvas(HWND wnd, int dx, int dy, const RECT& paint)
-{
-    (void)wnd; (void)dx; (void)dy; (void)paint;
 }
 
 void SelectObjectForSetup(APPOBJ* object)
@@ -145,7 +141,7 @@ void CCanvasView::OnPaint()
     HDC dc = BeginPaint(hwnd(), &ps);
     POINT origin = {};
     GetViewportOrgEx(dc, &origin);
-    PaintCanvas(hwnd(), origin.x, origin.y, ps.rcPaint);
+    RenderArray(hwnd(), origin.x, origin.y, -1, ps.rcPaint);
     EndPaint(hwnd(), &ps);
 }
 
