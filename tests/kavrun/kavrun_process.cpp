@@ -1,0 +1,181 @@
+#include "kavrun_process.h"
+
+#include <cstring>
+
+std::string BinFolder()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (char* slash = std::strrchr(path, '\\')) *slash = '\0';
+    return path;
+}
+
+int RunTool(const std::string& program, const std::string& args, const std::string& folder,
+            std::string* output, DWORD timeoutMs)
+{
+    std::string command = "\"" + BinFolder() + "\\" + program + "\" " + args;
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return -1;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si = {sizeof si};
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = writeEnd;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &si, &pi);
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        return -1;
+    }
+    std::string text;
+    char buffer[512];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got) text.append(buffer, got);
+    CloseHandle(readEnd);
+    DWORD code = DWORD(-1);
+    if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+    else TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    if (output) *output = text;
+    return int(code);
+}
+
+KavrunProcess::~KavrunProcess()
+{
+    if (pi_.hProcess) {
+        if (Running()) Close();
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+}
+
+bool KavrunProcess::Start(const std::string& args, const std::string& folder)
+{
+    std::string command = "\"" + BinFolder() + "\\Kavrun.exe\" " + args;
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    STARTUPINFOA si = {sizeof si};
+    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi_) != 0;
+}
+
+bool KavrunProcess::Running() const
+{
+    return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+int KavrunProcess::Close()
+{
+    if (!pi_.hProcess) return -1;
+    if (HWND f = frame()) PostMessageA(f, WM_CLOSE, 0, 0);
+    DWORD code = DWORD(-1);
+    if (WaitForSingleObject(pi_.hProcess, 20000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(pi_.hProcess, &code);
+        return int(code);
+    }
+    TerminateProcess(pi_.hProcess, 1);
+    WaitForSingleObject(pi_.hProcess, 5000);
+    return -1;
+}
+
+namespace {
+struct Search {
+    DWORD pid;
+    const char* className;
+    HWND found;
+};
+
+BOOL CALLBACK FindOne(HWND wnd, LPARAM param)
+{
+    auto* s = reinterpret_cast<Search*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(wnd, &pid);
+    if (pid != s->pid) return TRUE;
+    char cls[64] = {};
+    GetClassNameA(wnd, cls, sizeof cls);
+    if (std::strcmp(cls, s->className) != 0) return TRUE;
+    s->found = wnd;
+    return FALSE;
+}
+}  // namespace
+
+HWND KavrunProcess::FindWindowOf(const char* className) const
+{
+    Search s = {pi_.dwProcessId, className, nullptr};
+    EnumWindows(&FindOne, LPARAM(&s));
+    return s.found;
+}
+
+HWND KavrunProcess::WaitWindow(const char* className, DWORD timeoutMs)
+{
+    DWORD end = GetTickCount() + timeoutMs;
+    do {
+        if (HWND w = FindWindowOf(className)) return w;
+        if (!Running()) return nullptr;
+        testsupport::PumpMessages(50);
+    } while (int(end - GetTickCount()) > 0);
+    return nullptr;
+}
+
+bool KavrunProcess::WaitGone(const char* className, DWORD timeoutMs)
+{
+    DWORD end = GetTickCount() + timeoutMs;
+    do {
+        if (!FindWindowOf(className)) return true;
+        testsupport::PumpMessages(50);
+    } while (int(end - GetTickCount()) > 0);
+    return false;
+}
+
+HWND KavrunProcess::view()
+{
+    HWND f = frame();
+    return f ? GetDlgItem(f, 0xE900) : nullptr;
+}
+
+std::string KavrunProcess::Caption()
+{
+    char text[512] = {};
+    if (HWND f = frame()) GetWindowTextA(f, text, sizeof text);
+    return text;
+}
+
+bool KavrunProcess::AnswerBox(std::string& caption, std::string& text, DWORD timeoutMs)
+{
+    HWND box = WaitWindow("#32770", timeoutMs);
+    if (!box) return false;
+    char buffer[1024] = {};
+    GetWindowTextA(box, buffer, sizeof buffer);
+    caption = buffer;
+    text.clear();
+    // The message text is the box's static control that is not an icon.
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Static") != 0) continue;
+        buffer[0] = '\0';
+        GetWindowTextA(child, buffer, sizeof buffer);
+        if (buffer[0]) {
+            text = buffer;
+            break;
+        }
+    }
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    return WaitGone("#32770", timeoutMs);
+}
+
+bool KavrunProcess::Capture(testsupport::Dib& into)
+{
+    HWND v = view();
+    if (!v) return false;
+    HDC dc = GetDC(v);
+    if (!dc) return false;
+    BOOL ok = BitBlt(into.dc(), 0, 0, into.width(), into.height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(v, dc);
+    return ok != 0;
+}
