@@ -5,7 +5,7 @@
 #include "Kavrun.h"
 #include "errors.h"
 #include "globals.h"
-#include "modaldialog.h"
+#include "filedialog.h"
 #include "render.h"
 #include "resource.h"
 

@@ -59,7 +59,7 @@ CMainFrame* CRuntimeApp::frame() const
     return static_cast<CMainFrame*>(mainWindow());
 }
 
-CAboutBox::CAboutBox() : app::ModalDialog(IDD_ABOUTBOX) {}
+CAboutBox::CAboutBox() : dlg::Dialog(IDD_ABOUTBOX) {}
 
 void StartRequestThread()
 {

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "application.h"
-#include "modaldialog.h"
+#include "dlg/dialog.h"
 
 class CMainFrame;
 
@@ -19,7 +19,7 @@ public:
 };
 
 // The About box: template 100.
-class CAboutBox : public app::ModalDialog {
+class CAboutBox : public dlg::Dialog {
 public:
     CAboutBox();
 };

@@ -1,0 +1,36 @@
+#include "filedialog.h"
+
+#include <commdlg.h>
+
+#include <vector>
+
+namespace app {
+
+bool ShowOpenFileDialog(HWND owner, const char* defaultExt, const char* initialName,
+                        const char* filter, DWORD flags, std::string& path)
+{
+    std::string filters = filter ? filter : "";
+    for (char& c : filters)
+        if (c == '|') c = '\0';
+    filters.push_back('\0');
+    filters.push_back('\0');
+
+    // Room for any path: far more than the ANSI limit of the platform.
+    std::vector<char> name(32768, '\0');
+    if (initialName) lstrcpynA(name.data(), initialName, int(name.size()));
+
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filters.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = DWORD(name.size());
+    ofn.lpstrDefExt = defaultExt;
+    ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLESIZING;
+    if (!GetOpenFileNameA(&ofn)) return false;
+    path.assign(name.data());
+    return true;
+}
+
+}  // namespace app
