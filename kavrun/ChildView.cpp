@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "globals.h"
 #include "filedialog.h"
+#include "profile.h"
 #include "render.h"
 #include "resource.h"
 
@@ -42,12 +43,6 @@ void SetRequestState(int state)
 void SetRequestPause(int milliseconds)
 {
     (void)milliseconds;
-}
-
-void LoadProfileOnHost(const char* path, HWND host)
-{
-    (void)path;
-    (void)host;
 }
 
 void SelectObjectForSetup(APPOBJ* object)
@@ -129,7 +124,7 @@ void CCanvasView::OpenCommandLineProfile()
 
 void CCanvasView::OpenProfile(const std::string& path)
 {
-    LoadProfileOnHost(path.c_str(), hwnd());
+    LoadProfile(path.c_str(), hwnd());
     // The caption names the profile whatever the load's result.
     HWND frame = GetParent(hwnd());
     if (frame) SetWindowTextA(frame, path.c_str());

@@ -1,6 +1,7 @@
 #include "Kavrun.h"
 
 #include "MainFrm.h"
+#include "menuarray.h"
 #include "Splash.h"
 #include "resource.h"
 
@@ -23,6 +24,7 @@ bool CRuntimeApp::InitInstance()
     ShowWindow(frame->hwnd(), SW_SHOWMAXIMIZED);
     ShowWindow(frame->hwnd(), SW_SHOW);
     UpdateWindow(frame->hwnd());
+    GetFrameMenuHandle(GetMenu(frame->hwnd()));
 
     // Without a splash nothing else would start polling's request thread.
     if (!CSplashWindow::IsShown()) StartRequestThread();

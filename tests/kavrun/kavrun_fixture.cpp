@@ -4,6 +4,7 @@
 
 #include "Splash.h"
 #include "globals.h"
+#include "iobase.h"
 
 bool KavrunFixture::Start(const std::vector<std::string>& args, bool splash)
 {
@@ -24,6 +25,8 @@ void KavrunFixture::Stop()
         if (msg.message != WM_QUIT) DispatchMessageA(&msg);
     delete app_;
     app_ = nullptr;
+    for (APPOBJ* object : ::array) delete object;
+    ::array.clear();
     hWndMain = nullptr;
     CommConnected = false;
     EvTimer = 5000;

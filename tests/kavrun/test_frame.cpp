@@ -12,6 +12,8 @@
 #include "Splash.h"
 #include "globals.h"
 #include "kavrun_fixture.h"
+#include "kavrun_process.h"
+#include "menuarray.h"
 #include "resource.h"
 #include "testsupport.h"
 
@@ -285,32 +287,59 @@ TEST_F(KavrunFrame, ContinuousPollingShowsCountsOnTheWatchdog)
 
 TEST_F(KavrunFrame, CommandLineSwitches)
 {
+    testsupport::TempDir dir;
+    std::string script = "driver 1 KavrunLamps.dll 2 lamps\n"
+                         "place 0x20000E0 10 10 20 20\nplace 0x20000E0 50 10 20 20\n"
+                         "save \"" + dir.file("good.prf") + "\"\n";
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("good.txt"), std::vector<uint8_t>(script.begin(), script.end())));
+    std::string output;
+    ASSERT_EQ(RunTool("profiletool.exe", "\"" + dir.file("good.txt") + "\"", dir.path(), &output), 0) << output;
+
     struct Case {
         std::vector<std::string> args;
-        const char* box;       // expected box text start, null for none
-        const char* caption;   // frame caption afterwards
+        const char* box;          // start of the box text, null for none
+        const char* boxCaption;
+        std::string caption;      // frame caption afterwards
+        size_t objects;           // canvas objects afterwards
     };
     const std::string longest(59, 'a');
+    // Relative to the test's folder, as an operator's short name would be.
+    const std::string good = dir.path().substr(dir.path().find_last_of('\\') + 1) + "\\good";
     const Case cases[] = {
-        {{}, nullptr, "Kavrun"},
-        {{"plain.prf"}, nullptr, "Kavrun"},
-        {{"-x", "/prf:second"}, nullptr, "Kavrun"},
-        {{"/prf:" + longest + "b"}, "The profile name after /prf: is too long", "Kavrun"},
+        {{}, nullptr, nullptr, "Kavrun", 0},
+        {{"plain.prf"}, nullptr, nullptr, "Kavrun", 0},
+        {{"-x", "/prf:" + good}, nullptr, nullptr, "Kavrun", 0},
+        {{"/prf:" + good, "/prf:second"}, nullptr, nullptr, good + ".prf", 2},
+        {{"/prf:missing"}, "Cannot find profile", "Error", "missing.prf", 0},
+        {{"/prf:"}, "Cannot find profile", "Error", ".prf", 0},
+        {{"/prf:" + longest}, "Cannot find profile", "Error", longest + ".prf", 0},
+        {{"/prf:" + longest + "b"}, "The profile name after /prf: is too long", "Kavrun", "Kavrun", 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? std::string("no arguments") : c.args[0]);
         testsupport::ClearBoxes();
         ASSERT_TRUE(Start(c.args));
         if (c.box) {
             ASSERT_EQ(testsupport::Boxes().size(), 1u);
             EXPECT_EQ(testsupport::Boxes()[0].text.find(c.box), 0u) << testsupport::Boxes()[0].text;
-            EXPECT_EQ(testsupport::Boxes()[0].caption, "Kavrun");
+            EXPECT_EQ(testsupport::Boxes()[0].caption, c.boxCaption);
         } else {
-            EXPECT_TRUE(testsupport::Boxes().empty()) << testsupport::Boxes()[0].text;
+            for (const auto& box : testsupport::Boxes()) ADD_FAILURE() << box.text;
         }
         EXPECT_EQ(Caption(), c.caption);
+        EXPECT_EQ(::array.size(), c.objects);
         EXPECT_TRUE(IsWindow(viewWnd())) << "start-up goes on";
+        // The profile loaded before the status bar existed; the bar starts clean.
+        EXPECT_EQ(PaneText(2), "");
+        EXPECT_EQ(PaneText(3), "");
         Stop();
     }
+}
+
+TEST_F(KavrunFrame, FrameMenuIsRegistered)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(FrameMenu, GetMenu(frameWnd()));
 }
 
 TEST_F(KavrunFrame, SplashClosesOnAKeyAndTakesIt)
@@ -325,7 +354,6 @@ TEST_F(KavrunFrame, SplashClosesOnAKeyAndTakesIt)
     EXPECT_EQ(r.bottom - r.top, 200);
 
     // The key goes to the splash test, not to the view.
-    PostMessageA(viewWnd(), WM_CHAR, 'x', 0);   // a message that is not taken
     PostMessageA(viewWnd(), WM_KEYDOWN, VK_SPACE, 0);
     Pump(50);
     EXPECT_EQ(CSplashWindow::Current(), nullptr);
