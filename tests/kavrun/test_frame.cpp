@@ -423,3 +423,66 @@ TEST_F(KavrunFrame, AboutBox)
     EXPECT_EQ(g_aboutTexts[1].find("Built "), 0u);
     EXPECT_EQ(g_aboutTexts[2], "picture");
 }
+
+namespace {
+std::string g_openPath;   // what the file-open dialog gets typed; empty: Cancel
+std::string g_openTitle;
+
+void CALLBACK AnswerOpen(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = nullptr;
+    for (HWND w = FindWindowA("#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w)) {
+            box = w;
+            break;
+        }
+    }
+    if (!box) return;
+    KillTimer(nullptr, timer);
+    char title[128] = {};
+    GetWindowTextA(box, title, sizeof title);
+    g_openTitle = title;
+    if (g_openPath.empty()) {
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    SendMessageA(box, CDM_SETCONTROLTEXT, 0x47C, LPARAM(g_openPath.c_str()));   // file name box
+    SendMessageA(box, CDM_SETCONTROLTEXT, 0x480, LPARAM(g_openPath.c_str()));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+// File Open as the menu runs it, answered with `path` (empty: Cancel).
+void OpenThroughDialog(KavrunFixture& f, HWND frame, const std::string& path)
+{
+    g_openPath = path;
+    g_openTitle.clear();
+    SetTimer(nullptr, 0, 200, &AnswerOpen);
+    SendMessageA(frame, WM_COMMAND, 32771, 0);   // returns when the dialog closed
+}
+}  // namespace
+
+TEST_F(KavrunFrame, FileOpenLoadsTheChosenProfile)
+{
+    testsupport::TempDir dir;
+    std::string profile = dir.file("opened.prf");
+    std::string script = "driver 1 KavrunLamps.dll 2 lamps\nplace 0x20000E0 10 10 20 20\nsave \"" + profile + "\"\n";
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("s.txt"), std::vector<uint8_t>(script.begin(), script.end())));
+    std::string output;
+    ASSERT_EQ(RunTool("profiletool.exe", "s.txt", dir.path(), &output), 0) << output;
+
+    ASSERT_TRUE(Start());
+    OpenThroughDialog(*this, frameWnd(), "");
+    EXPECT_FALSE(g_openTitle.empty()) << "the dialog was shown";
+    EXPECT_EQ(Caption(), "Kavrun") << "Cancel changes nothing";
+    EXPECT_TRUE(frame()->canvasView().profilePath().empty());
+
+    testsupport::ClearBoxes();
+    OpenThroughDialog(*this, frameWnd(), profile);
+    EXPECT_EQ(lstrcmpiA(frame()->canvasView().profilePath().c_str(), profile.c_str()), 0)
+        << frame()->canvasView().profilePath();
+    EXPECT_EQ(lstrcmpiA(Caption().c_str(), profile.c_str()), 0) << Caption();
+    EXPECT_EQ(::array.size(), 1u);
+    EXPECT_TRUE(testsupport::Boxes().empty());
+}
