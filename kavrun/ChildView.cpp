@@ -5,6 +5,7 @@
 #include "Kavrun.h"
 #include "errors.h"
 #include "globals.h"
+#include "iobase.h"
 #include "filedialog.h"
 #include "profile.h"
 #include "render.h"
@@ -43,21 +44,6 @@ void SetRequestState(int state)
 void SetRequestPause(int milliseconds)
 {
     (void)milliseconds;
-}
-
-void SelectObjectForSetup(APPOBJ* object)
-{
-    (void)object;
-}
-
-void RunIOSetup(HWND wnd)
-{
-    (void)wnd;
-}
-
-void ForwardMouse(UINT msg, HWND wnd, UINT flags, POINT point, POINT origin)
-{
-    (void)msg; (void)wnd; (void)flags; (void)point; (void)origin;
 }
 
 void OnPollReply(HWND wnd) { (void)wnd; }
@@ -180,8 +166,7 @@ void CCanvasView::OnProfileOpen()
 void CCanvasView::OnSetupCommunications()
 {
     for (APPOBJ* object : ::array)
-        if (object) SelectObjectForSetup(object);
-    RunIOSetup(hwnd());
+        if (object) object->IsSelected = 1;
     if (CommConnected) SetStatusPane(kConnectionPane, "Connected");
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
@@ -235,17 +220,6 @@ void CCanvasView::OnTimer(UINT_PTR id)
     }
 }
 
-void CCanvasView::OnMouse(UINT msg, WPARAM flags, LPARAM lParam)
-{
-    Default(msg, flags, lParam);
-    HDC dc = GetDC(hwnd());
-    POINT origin = {};
-    GetViewportOrgEx(dc, &origin);
-    ReleaseDC(hwnd(), dc);
-    POINT point = {short(LOWORD(lParam)), short(HIWORD(lParam))};
-    ForwardMouse(msg, hwnd(), UINT(flags), point, origin);
-}
-
 LRESULT CCanvasView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -257,11 +231,6 @@ LRESULT CCanvasView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_TIMER:
         OnTimer(wParam);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_MOUSEMOVE:
-        OnMouse(msg, wParam, lParam);
         return 0;
     case MsgPollReply:
         OnPollReply(hwnd());

@@ -45,7 +45,6 @@ private:
     void OnSetupCommunications();
     void OnPollStart();
     void OnPollStop();
-    void OnMouse(UINT msg, WPARAM flags, LPARAM point);
 
     std::string m_profilePath;
 };
