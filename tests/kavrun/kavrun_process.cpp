@@ -171,11 +171,14 @@ bool KavrunProcess::AnswerBox(std::string& caption, std::string& text, DWORD tim
 
 bool KavrunProcess::Capture(testsupport::Dib& into)
 {
+    // From the screen, where the view's client area lies: what the operator sees.
     HWND v = view();
     if (!v) return false;
-    HDC dc = GetDC(v);
-    if (!dc) return false;
-    BOOL ok = BitBlt(into.dc(), 0, 0, into.width(), into.height(), dc, 0, 0, SRCCOPY);
-    ReleaseDC(v, dc);
+    POINT origin = {0, 0};
+    ClientToScreen(v, &origin);
+    HDC screen = GetDC(nullptr);
+    if (!screen) return false;
+    BOOL ok = BitBlt(into.dc(), 0, 0, into.width(), into.height(), screen, origin.x, origin.y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
     return ok != 0;
 }

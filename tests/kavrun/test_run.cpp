@@ -56,8 +56,8 @@ TEST(KavrunRun, ShowsTheProfileByLayer)
 
     struct Spot { int x, y; COLORREF color; const char* what; };
     const Spot spots[] = {
-        {60, 60, RGB(255, 0, 0), "red lamp"},
-        {40, 60, Black, "red lamp's frame"},
+        {80, 85, RGB(255, 0, 0), "red lamp (its text lies at its top left)"},
+        {40, 90, Black, "red lamp's frame"},
         {240, 70, RGB(0, 0, 255), "blue lamp on layer 1 (every layer shown)"},
         {130, 100, RGB(0, 192, 0), "green lamp, drawn later, covers the red one"},
         {110, 80, RGB(0, 192, 0), "green over red"},
