@@ -28,4 +28,8 @@ trap cleanup EXIT INT TERM
 
 "$here/wine-prefix" "$WINEPREFIX"
 wineserver -p >"$build/logs/wineserver.log" 2>&1 </dev/null
+# The first Wine program of a session starts Wine's own services, which stay
+# as long as the wineserver and inherit that program's output: start them here
+# with their output in a log, so no test's output pipe is held open.
+wine cmd.exe /c exit >"$build/logs/wine-session.log" 2>&1 </dev/null
 "$@"
