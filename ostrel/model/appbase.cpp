@@ -176,6 +176,17 @@ int APPBase::ClaimTexts()
     return claimed;
 }
 
+void APPBase::FreeTexts()
+{
+    APOLink* t = TextChain;
+    TextChain = nullptr;
+    while (t) {
+        APOLink* next = t->Next;
+        delete t;
+        t = next;
+    }
+}
+
 int APPBase::TextCount() const
 {
     int n = 0;

@@ -122,6 +122,11 @@ public:
     // from their GetMember.
     int ClaimTexts();
 
+    // Deletes every text of the chain and empties it. The destructor leaves the
+    // chain alone (copies share it); an owner that holds its chain alone calls
+    // this from its own destructor.
+    void FreeTexts();
+
     // The text chain as a count and by position (0 = TextChain).
     int TextCount() const;
     APOLink* TextAt(int index) const;

@@ -1,0 +1,129 @@
+#include "canvas_fixtures.h"
+
+#include "appref.h"
+#include "fileio.h"
+#include "win/scoped.h"
+
+namespace canvastest {
+
+TestBox::TestBox(HWND window, int x, int y, int w, int h, const char* name)
+    : APPOBJ(window, x, y, w, h, name)
+{
+    SetSize(RecordSize);
+    SetType(Type);
+}
+
+TestBox::TestBox(HANDLE file) : APPOBJ(file)
+{
+    NReLoad(file, RecordSize, Type, "TestBox");
+    TidyLoaded();
+}
+
+void TestBox::BuildId()
+{
+    NSetId();
+    APPBase::BuildId();
+}
+
+void TestBox::BuildLink() { APPBase::BuildLink(); }
+
+void TestBox::NSaveToFile(HANDLE file, int mode)
+{
+    APPBase::NSaveToFile(file, mode);
+    WriteImage(file);
+}
+
+void TestBox::Draw(HWND window, int dx, int dy, int layerA, int layerB)
+{
+    DrawX = dx;
+    DrawY = dy;
+    if (CheckLayer(Layer)) {
+        win::WindowDC dc(window);
+        win::Brush brush(CreateSolidBrush(Color));
+        RECT r = {X + dx, Y + dy, X + Width + dx, Y + Height + dy};
+        FillRect(dc, &r, brush);
+    }
+    APPOBJ::Draw(window, dx, dy, layerA, layerB);
+}
+
+void TestBox::ReDraw(HWND window, int dx, int dy, int layerA, int layerB, bool clearFrame)
+{
+    if (clearFrame) IsHighlighted = 0;
+    Draw(window, dx, dy, layerA, layerB);
+}
+
+void TestBox::GetMember() { ClaimTexts(); }
+
+Screen::Screen(int width, int height) : wnd_(nullptr), dib_(width, height)
+{
+    wnd_ = testsupport::MakeTestWindow("canvas", width + 40, height + 60, true);
+    RECT r = {0, 0, width, height};
+    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(wnd_, HWND_TOP, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOACTIVATE);
+    Settle();
+}
+
+Screen::~Screen() { DestroyWindow(wnd_); }
+
+void Screen::Settle()
+{
+    InvalidateRect(wnd_, nullptr, TRUE);
+    UpdateWindow(wnd_);
+    testsupport::PumpMessages(50);
+    ValidateRect(wnd_, nullptr);
+}
+
+const testsupport::Dib& Screen::Grab()
+{
+    HDC dc = GetDC(wnd_);
+    BitBlt(dib_.dc(), 0, 0, dib_.width(), dib_.height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(wnd_, dc);
+    GdiFlush();
+    return dib_;
+}
+
+bool Screen::Pending(RECT* box) const
+{
+    RECT r = {};
+    BOOL any = GetUpdateRect(wnd_, &r, FALSE);
+    if (box) *box = r;
+    return any != FALSE;
+}
+
+HANDLE OpenRead(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+HANDLE OpenWrite(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+}
+
+void LoadTestProfile(HANDLE file)
+{
+    Persist peek;
+    for (;;) {
+        peek.LoadFromFile(file);
+        if (peek.ObC == 0) break;
+        if (peek.ObC == APOText::Type) PersArray.push_back(new APOText(file));
+        else if (peek.ObC == TestBox::Type) ::array.push_back(new TestBox(file));
+        else break;
+    }
+    for (APPOBJ* o : ::array)
+        if (o) o->GetMember();
+}
+
+void ClearLists()
+{
+    for (APPOBJ* o : ::array) {
+        if (!o) continue;
+        o->FreeTexts();
+        delete o;
+    }
+    ::array.clear();
+    for (Persist* p : PersArray) delete p;
+    PersArray.clear();
+}
+
+}  // namespace canvastest

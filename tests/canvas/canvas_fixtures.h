@@ -1,0 +1,68 @@
+// Shared pieces of the canvas tests: a concrete canvas object that saves and
+// loads like every real one, a shown window whose pixels can be read back, and
+// a small profile reader.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "apotext.h"
+#include "globals.h"
+#include "iobase.h"
+#include "testsupport.h"
+
+namespace canvastest {
+
+// A filled box: draws its box in its colour, then the base drawing.
+class TestBox : public APPOBJ {
+public:
+    uint32_t Color = RGB(0, 0, 255);
+    uint32_t Extra = 0;
+    enum { RecordSize = 220, Type = 0x2000077 };
+
+    TestBox(HWND window, int x, int y, int w, int h, const char* name = "TestBox");
+    explicit TestBox(HANDLE file);
+    explicit TestBox(TestBox* source) : APPOBJ(source), Color(source->Color) { SetSize(RecordSize); SetType(Type); }
+
+    using APPOBJ::BuildId;
+    using APPOBJ::BuildLink;
+    void BuildId() override;
+    void BuildLink() override;
+    void NSaveToFile(HANDLE file, int mode) override;
+    void Draw(HWND window, int dx, int dy, int layerA, int layerB) override;
+    void ReDraw(HWND window, int dx, int dy, int layerA, int layerB, bool clearFrame) override;
+    void GetMember() override;
+
+    // Exposed for the tests.
+    using APPBase::HitRanges;
+};
+
+// A shown window whose client area is read back into a DIB.
+class Screen {
+public:
+    Screen(int width = 200, int height = 150);
+    ~Screen();
+    HWND hwnd() const { return wnd_; }
+    // Paints everything pending, then validates the whole client area.
+    void Settle();
+    // Copies the client area into the DIB.
+    const testsupport::Dib& Grab();
+    // Whether the window has a pending update region, and its box.
+    bool Pending(RECT* box = nullptr) const;
+
+private:
+    HWND wnd_;
+    testsupport::Dib dib_;
+};
+
+HANDLE OpenRead(const std::string& path);
+HANDLE OpenWrite(const std::string& path);
+
+// Reads a profile written by the tests the way the loader does: texts to
+// PersArray, boxes to `array`; then every object claims its members.
+void LoadTestProfile(HANDLE file);
+// Empties `array` and PersArray, deleting what they hold.
+void ClearLists();
+
+}  // namespace canvastest
