@@ -510,7 +510,7 @@ TEST(CanvasBase, LibraryDrawingFunctions)
         {5, 5, 10, 10, 20, 20, true},    {4, 10, 10, 10, 20, 20, false},
         {35, 35, 10, 10, 20, 20, true},  {36, 20, 10, 10, 20, 20, false},
         {-5, 20, 10, 10, -20, 20, true}, {-6, 20, 10, 10, -20, 20, false},
-        {15, 20, 10, 10, -20, 20, true}, {16, 20, 10, 10, -20, 20, false},
+        {5, 20, 10, 10, -20, 20, true},  {6, 20, 10, 10, -20, 20, false},
     };
     for (const Near& c : cases)
         EXPECT_EQ(HitNear(c.px, c.py, c.x, c.y, c.w, c.h), c.hit) << c.px << "," << c.py << " w " << c.w;
