@@ -7,5 +7,7 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
       -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
 cmake --build "$build" -j"$(nproc)"
+# Native Linux tools the tests use (controller stand-in and its check).
+make -s -C standins/zenmarpeer OUT="$PWD/$build/native"
 USE_XVFB=1 bash scripts/with-display.sh "$build" \
   ctest --test-dir "$build" -j"$(nproc)" --output-on-failure "$@"

@@ -291,6 +291,39 @@ bool DecodeSetpoint(float& setpoint, const ZenmarLive& live, const uint8_t* repl
     return true;
 }
 
+PollOutcome HandlePollReply(ZenmarLive& live, DataStruct& d, const ReplyExpectation& expect, int received,
+                            ReplyTally& tally)
+{
+    PollOutcome out;
+    if (!PreDecodeReply(d, received)) {
+        out.Result.Check = received <= 0                   ? ReplyCheck::Empty
+                           : received > DataStruct::DataSize ? ReplyCheck::TooLong
+                                                             : ReplyCheck::TooShort;
+        tally.count(out.Result.Check);
+        return out;
+    }
+    out.Result = ExamineReply(expect, d.Data, received);
+    tally.count(out.Result.Check);
+    if (out.Result.Check == ReplyCheck::BadCrc) std::memset(d.Data, 0, 60);
+    if (!out.Result.accepted()) return out;
+
+    live.CommFlag = 0;
+    bool answersRead = expect.Function >= modbus::ReadCoils && expect.Function <= modbus::ReadInputRegisters;
+    if (!answersRead) return out;
+    out.Kind = d.PollKind;
+    if (out.Result.Check == ReplyCheck::Data) {
+        switch (out.Kind) {
+        case PollPvSv: out.Decoded = DecodePvSv(live, d.Data, received); break;
+        case PollAlarms: out.Decoded = DecodeAlarms(live, d.Data, received); break;
+        case PollOutputs: out.Decoded = DecodeOutputs(live, d.Data, received); break;
+        case PollRange: out.Decoded = DecodeRange(live, d.Data, received); break;
+        default: break;
+        }
+    }
+    if (out.Kind >= PollPvSv && out.Kind <= PollRange) d.PollKind = 0;
+    return out;
+}
+
 void ApplyRangeSettings(ZenmarLive& live)
 {
     RangeSettings& r = live.Range;

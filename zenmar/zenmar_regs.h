@@ -130,6 +130,22 @@ bool DecodeRange(ZenmarLive& live, const uint8_t* reply, int length);
 bool DecodePid(PidValues& pid, const ZenmarLive& live, const uint8_t* reply, int length);
 bool DecodeSetpoint(float& setpoint, const ZenmarLive& live, const uint8_t* reply, int length);
 
+// The reply step of the poll cycle, over the reply the channel stored in
+// d.Data (`received` bytes) for the request composed with `expect`:
+//   pre-decode; examine (length, CRC, station, function, shape) and count the
+//   verdict; a bad CRC clears the first 60 bytes of the data buffer; a reply
+//   that fails a check changes nothing else. An accepted reply clears the
+//   communication flag; only a data reply is decoded, by the poll kind held
+//   in d.PollKind; the answer to a read (data or exception) ends the poll
+//   (poll kind := 0) whether or not it was decoded.
+struct PollOutcome {
+    ReplyResult Result;
+    uint8_t Kind = 0;        // the poll kind the reply was taken for (0: none)
+    bool Decoded = false;    // the live values of that kind were updated
+};
+PollOutcome HandlePollReply(ZenmarLive& live, DataStruct& d, const ReplyExpectation& expect, int received,
+                            ReplyTally& tally);
+
 // Applies the texts of live.Range as the display dialog left them.
 void ApplyRangeSettings(ZenmarLive& live);
 // Whether a decimal point position suits the input type (at most 1, or
