@@ -8,6 +8,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.c
       -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
 cmake --build "$build" -j"$(nproc)"
 # Native Linux tools the tests use (controller stand-in and its check).
-make -s -C standins/zenmarpeer OUT="$PWD/$build/native"
+make -s -C standins/zenmarpeer OUT="$(cd "$build" && pwd)/native"
 USE_XVFB=1 bash scripts/with-display.sh "$build" \
   ctest --test-dir "$build" -j"$(nproc)" --output-on-failure "$@"
