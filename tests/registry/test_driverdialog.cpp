@@ -74,13 +74,14 @@ TEST(DriverDialog, ListsTheTableAndLoadsACheckedRow)
         .Do([&](HWND dialog) { before = CheckStates(dialog); })
         .Do([&](HWND dialog) {
             HWND listView = GetDlgItem(dialog, 1006);
-            RECT row0 = {}, row2 = {};
+            RECT row0 = {}, row2 = {}, client = {};
             ListView_GetItemRect(listView, 0, &row0, LVIR_BOUNDS);
             ListView_GetItemRect(listView, 2, &row2, LVIR_BOUNDS);
+            GetClientRect(listView, &client);
             RedrawWindow(listView, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
             HDC dc = GetDC(listView);
-            loadedRow = GetPixel(dc, row0.right - 40, (row0.top + row0.bottom) / 2);
-            plainRow = GetPixel(dc, row2.right - 40, (row2.top + row2.bottom) / 2);
+            loadedRow = GetPixel(dc, client.right - 10, (row0.top + row0.bottom) / 2);
+            plainRow = GetPixel(dc, client.right - 10, (row2.top + row2.bottom) / 2);
             ReleaseDC(listView, dc);
         })
         .Do([&](HWND dialog) {

@@ -178,7 +178,8 @@ std::vector<RecordHead> Records(const std::vector<uint8_t>& bytes)
 
 // Bytes of a saved file that mean nothing in another save: the reserved word
 // and header padding of every record, and the pointer and window fields that
-// canvas objects and texts write as they hold them.
+// canvas objects and texts write as they hold them (a text's rectangle is
+// where it was last drawn).
 std::vector<uint8_t> Meaningful(std::vector<uint8_t> bytes)
 {
     for (size_t at = 0; at + 56 <= bytes.size();) {
@@ -189,7 +190,10 @@ std::vector<uint8_t> Meaningful(std::vector<uint8_t> bytes)
         auto clear = [&](size_t from, size_t n) { std::fill_n(bytes.begin() + at + from, n, 0); };
         clear(0, 4);
         clear(10, 2);
-        if (type == 1) clear(56, 4);          // next text
+        if (type == 1) {
+            clear(56, 4);                     // next text
+            clear(72, 16);                    // where it was drawn last
+        }
         if (size >= 204 && type != 16) {
             clear(56, 4);                     // first text
             clear(124, 4);                    // window
@@ -275,7 +279,11 @@ TEST(Profile, TwoPluginsOwningTheSameIdsSaveAndLoadAProfile)
 
     std::string second = dir.file("Again.prf");
     ASSERT_EQ(SaveProfile(second.c_str(), window), 1);
-    EXPECT_EQ(Meaningful(testsupport::ReadFileBytes(second)), Meaningful(bytes));
+    std::vector<uint8_t> again = Meaningful(testsupport::ReadFileBytes(second));
+    std::vector<uint8_t> once = Meaningful(bytes);
+    ASSERT_EQ(again.size(), once.size());
+    auto differ = std::mismatch(again.begin(), again.end(), once.begin());
+    EXPECT_TRUE(differ.first == again.end()) << "first difference at offset " << (differ.first - again.begin());
     DestroyWindow(window);
     ::array.clear();
     APToolArray.clear();
