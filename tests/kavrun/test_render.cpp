@@ -124,8 +124,8 @@ TEST_F(Painting, ListOrderThenToolsOnTop)
 TEST_F(Painting, OnlyObjectsNearThePaintRectangleDraw)
 {
     Box* inside = AddBox(10, 10, 20, 20, Red);
-    Box* close = AddBox(105, 10, 20, 20, Blue);   // 5 pixels right of the rectangle
-    Box* beyond = AddBox(106, 10, 20, 20, Green);   // 6 pixels right
+    Box* close = AddBox(104, 10, 20, 20, Blue);    // 5 pixels right of the last painted column
+    Box* beyond = AddBox(105, 10, 20, 20, Green);  // 6 pixels right
     Box* moved = AddBox(200, 200, 20, 20, Red);
     Paint({0, 0, 100, 100});
     EXPECT_EQ(inside->draws, 1);
@@ -156,9 +156,11 @@ TEST_F(Painting, GridDotsFromTheOrigin)
     GSnap = true;
     Clear();
     Paint({30, 30, 100, 65});
-    // Dots at x = 0..80 and y = 0..60 (right 100, bottom 65), inside the clip only.
+    // Dots at x = 0..80 (100 / 20 columns) and y = 0..40 (65 / 20 rows),
+    // inside the clip only.
     EXPECT_EQ(At(40, 40), Black);
-    EXPECT_EQ(At(80, 60), Black);
+    EXPECT_EQ(At(80, 40), Black);
+    EXPECT_EQ(At(80, 60), White) << "65 / 20 gives three rows";
     EXPECT_EQ(At(41, 40), White) << "one pixel per dot";
     EXPECT_EQ(At(20, 20), White) << "outside the paint rectangle";
     Fill(window, 0, 0, 400, 300, White);
@@ -166,7 +168,8 @@ TEST_F(Painting, GridDotsFromTheOrigin)
     EXPECT_EQ(At(0, 0), Black);
     EXPECT_EQ(At(80, 0), Black);
     EXPECT_EQ(At(99, 0), White) << "no dot at x = 100";
-    EXPECT_EQ(At(0, 60), Black);
+    EXPECT_EQ(At(0, 40), Black);
+    EXPECT_EQ(At(0, 60), White);
 
     Clear();
     Paint({0, 0, 19, 100});
