@@ -149,22 +149,28 @@ bool KavrunProcess::AnswerBox(std::string& caption, std::string& text, DWORD tim
 {
     HWND box = WaitWindow("#32770", timeoutMs);
     if (!box) return false;
-    char buffer[1024] = {};
+    // The box may still be filling in: wait until it shows its message text,
+    // the static control that is not the icon.
+    text.clear();
+    DWORD end = GetTickCount() + timeoutMs;
+    char buffer[1024];
+    while (text.empty() && int(end - GetTickCount()) > 0) {
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            char cls[32] = {};
+            GetClassNameA(child, cls, sizeof cls);
+            if (lstrcmpiA(cls, "Static") != 0) continue;
+            buffer[0] = '\0';
+            GetWindowTextA(child, buffer, sizeof buffer);
+            if (buffer[0]) {
+                text = buffer;
+                break;
+            }
+        }
+        if (text.empty()) testsupport::PumpMessages(50);
+    }
+    buffer[0] = '\0';
     GetWindowTextA(box, buffer, sizeof buffer);
     caption = buffer;
-    text.clear();
-    // The message text is the box's static control that is not an icon.
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char cls[32] = {};
-        GetClassNameA(child, cls, sizeof cls);
-        if (lstrcmpiA(cls, "Static") != 0) continue;
-        buffer[0] = '\0';
-        GetWindowTextA(child, buffer, sizeof buffer);
-        if (buffer[0]) {
-            text = buffer;
-            break;
-        }
-    }
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     return WaitGone("#32770", timeoutMs);
 }

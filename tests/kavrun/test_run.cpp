@@ -85,7 +85,7 @@ TEST(KavrunRun, ProfileNamesThatFail)
         ASSERT_TRUE(kavrun.Start(c.args, dir.path()));
         std::string caption, text;
         ASSERT_TRUE(kavrun.AnswerBox(caption, text)) << c.args;
-        EXPECT_EQ(text.find(c.text), 0u) << text;
+        EXPECT_EQ(text.find(c.text), 0u) << "box [" << caption << "] " << text;
         ASSERT_NE(kavrun.WaitWindow("Kavrun.Frame"), nullptr) << "start-up goes on";
         EXPECT_EQ(kavrun.Caption(), c.caption);
         EXPECT_EQ(kavrun.Close(), 0);
