@@ -21,16 +21,19 @@ void ReleaseLockBitmap()
 
 HBITMAP GetLockBitmap()
 {
-    if (!LockBitmap) {
-        LockBitmap = static_cast<HBITMAP>(
-            LoadImageA(hLibMain, "IDB_LOCK", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-        if (LockBitmap) {
-            static bool hooked = false;
-            if (!hooked) AddShutdownHook(ReleaseLockBitmap);
-            hooked = true;
-        }
+    if (HBITMAP loaded = LockBitmap) return loaded;
+    // Tools are also drawn from the request thread: whoever loses the race
+    // drops its own copy, and the release at unload is registered once.
+    auto fresh = static_cast<HBITMAP>(LoadImageA(hLibMain, "IDB_LOCK", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!fresh) return nullptr;
+    void* before = InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&LockBitmap), fresh, nullptr);
+    if (before) {
+        DeleteObject(fresh);
+        return static_cast<HBITMAP>(before);
     }
-    return LockBitmap;
+    static LONG hooked = 0;
+    if (InterlockedExchange(&hooked, 1) == 0) AddShutdownHook(ReleaseLockBitmap);
+    return fresh;
 }
 
 // ---------------------------------------------------------------------------
