@@ -14,7 +14,8 @@
 #       start, run PROGRAM (PEER_PTY in its environment), stop; exits with
 #       PROGRAM's status. Stops everything also when interrupted.
 #
-# The prefix is $WINEPREFIX (scripts/with-display.sh sets it). Every
+# The prefix is $WINEPREFIX (scripts/with-display.sh sets it), else the one
+# given with --prefix DIR. Every
 # background process writes to a log file in the port's state folder
 # ($PTY_PORT_DIR, default: beside the prefix, pty/comPORT).
 set -u
@@ -25,16 +26,12 @@ die() { echo "pty-port: $*" >&2; exit 2; }
 action=$1 port=$2
 shift 2
 case $port in ''|*[!0-9]*) die "port must be a number (5 for COM5)" ;; esac
-[ -n "${WINEPREFIX:-}" ] || die "WINEPREFIX is not set"
-[ -d "$WINEPREFIX/dosdevices" ] || die "no prefix at $WINEPREFIX (run through scripts/with-display.sh)"
-
-statedir=${PTY_PORT_DIR:-$(dirname "$WINEPREFIX")/pty}/com$port
-
 peer_port=
 peer_cmd=
 program=()
 while [ $# -gt 0 ]; do
   case $1 in
+    --prefix) [ -n "${WINEPREFIX:-}" ] || export WINEPREFIX=${2:-}; shift 2 ;;
     --peer-port) peer_port=${2:-}; shift 2
                  case $peer_port in ''|*[!0-9]*) die "--peer-port needs a number" ;; esac ;;
     --peer) peer_cmd=${2:-}; shift 2 ;;
@@ -42,6 +39,10 @@ while [ $# -gt 0 ]; do
     *) die "unknown option $1" ;;
   esac
 done
+
+[ -n "${WINEPREFIX:-}" ] || die "WINEPREFIX is not set"
+[ -d "$WINEPREFIX/dosdevices" ] || die "no prefix at $WINEPREFIX (run through scripts/with-display.sh)"
+statedir=${PTY_PORT_DIR:-$(dirname "$WINEPREFIX")/pty}/com$port
 
 # Stops a process we started (by its pid file) and waits for it to go.
 stop_pid() {
