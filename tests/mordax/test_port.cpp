@@ -36,7 +36,7 @@ public:
         dcb.StopBits = ONESTOPBIT;
         dcb.fBinary = TRUE;
         SetCommState(h_, &dcb);
-        Drain();
+        Drain();   // also sets the time-outs
     }
     ~Peer()
     {
@@ -55,6 +55,7 @@ public:
         COMMTIMEOUTS t = {};
         t.ReadIntervalTimeout = 50;
         t.ReadTotalTimeoutConstant = quietMs;
+        t.WriteTotalTimeoutConstant = 200;   // a full line never blocks the peer for good
         SetCommTimeouts(h_, &t);
         std::vector<uint8_t> got;
         while (got.size() < count) {
