@@ -234,3 +234,15 @@ TEST(QVXComm, CopyHasAChannelOfItsOwn)
     EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
     CloseHandle(thread);
 }
+
+TEST(QVXComm, DriverEntryIsOrdinalOne)
+{
+    HMODULE module = GetModuleHandleA("Mordax.dll");
+    ASSERT_NE(module, nullptr);
+    FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(1));
+    EXPECT_NE(byOrdinal, nullptr);
+    EXPECT_EQ(byOrdinal, GetProcAddress(module, "SetupWComDrv"));
+    for (const char* name : {"WriteToPort", "BuildCommString", "SetupDebug", "CheckSimState", "SimulatorReply",
+                             "SimDL", "SimRDBuff", "SimTXBuff", "cd", "PSetup", "CDev", "CommBuff", "SNumber"})
+        EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
+}
