@@ -70,6 +70,27 @@ DWORD WaitQueued(Commdev* c, DWORD want, DWORD boundMs)
     }
 }
 
+// Step 3 of a mode-0 pass: waits until the reply's bytes are queued. The
+// bound runs from the send of the request it answers (a request may go out
+// while the wait is on); with no request waiting and nothing queued there is
+// nothing to wait for.
+DWORD WaitReply(Commdev* c, DWORD want)
+{
+    DWORD start = GetTickCount();
+    bool pending = c->Pending != 0;
+    for (;;) {
+        DWORD queued = QueuedBytes(c);
+        if (queued >= want || !c->Running) return queued;
+        if (!c->Pending && queued == 0) return 0;
+        if (c->Pending && !pending) {
+            pending = true;
+            start = GetTickCount();
+        }
+        if (GetTickCount() - start >= ReplyWaitMs) return queued;
+        Sleep(PollStepMs);
+    }
+}
+
 void CloseEvent(HANDLE& h)
 {
     if (h) CloseHandle(h);
@@ -188,7 +209,7 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
         int want = c->ExpectedLength;
         if (want > int(RxCapacity(c))) want = int(RxCapacity(c));
         if (want > PortBufferSize) want = PortBufferSize;
-        DWORD queued = want > 0 ? WaitQueued(c, DWORD(want), ReplyWaitMs) : QueuedBytes(c);
+        DWORD queued = want > 0 ? WaitReply(c, DWORD(want)) : QueuedBytes(c);
         if (!c->Running) break;
         int count = 0;
         if (want > 0 && queued >= DWORD(want)) {
@@ -213,8 +234,8 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
             Trace("Timeout %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)QueuedBytes(c));
             if (counters) TraceCounters();
         } else {
-            // Bytes nobody asked for, too few to be a reply: dropped.
-            Trace("Discarded %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)queued);
+            // Nothing asked for: bytes too few to be a reply are dropped.
+            if (queued) Trace("Discarded %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)queued);
             PurgeComm(c->hPort, PURGE_RXCLEAR);
             continue;
         }
@@ -231,11 +252,9 @@ DWORD SynchronousWatch(Commdev* c)
 {
     CurrentChannel = c;
     unsigned char buffer[SyncReadSize];
-    // A byte left from before the channel opened is dropped.
-    if (QueuedBytes(c) > 0) {
-        DWORD n = 0;
-        ReadFile(c->hPort, buffer, 1, &n, nullptr);
-    }
+    // Input left from before the channel opened was purged by the open; no
+    // byte is read and dropped here, which could be the first of a reply to
+    // a request sent at once.
     while (c->Running) {
         if (WaitForSingleObject(c->hSIOComm, 200) != WAIT_OBJECT_0) continue;
         if (!c->Running) break;
@@ -619,6 +638,7 @@ int CloseConnection(Commdev* c)
     if (c->hSIOComm) SetEvent(c->hSIOComm);
     if (IsSimulatorPath(c->PortPath)) WakeSimThread();
 
+    bool hadThread = c->hThread != nullptr;
     if (c->hThread) {
         // The thread ends before its port goes. Never under the loader lock:
         // then the process is ending and its threads are already gone.
@@ -638,6 +658,7 @@ int CloseConnection(Commdev* c)
         }
         ClosePort(c);
     }
+    if (IsSimulatorPath(c->PortPath) && hadThread) ReleaseSimEvent();
     c->Pending = 0;
     if (c->DebugLevel == 2) ShowMessageBox(nullptr, "Connection is closed", nullptr, MB_OK);
     return 1;

@@ -44,6 +44,7 @@ bool IsSimulatorPath(const char* path);
 int StartSimThread(Commdev* channel);
 int WriteToSimulator(HWND owner, const unsigned char* data, int length, Commdev* channel);
 void WakeSimThread();
+void ReleaseSimEvent();
 void ResetSimulator();
 
 // Starts `proc` on the channel as its receive thread (suspended start, id and

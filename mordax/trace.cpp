@@ -145,10 +145,21 @@ DWORD WINAPI SimWatchProc(LPVOID arg)
 
 }  // namespace
 
+// "SimEvent" exists from the open on, not only once the thread has got
+// going: a request sent at once is not refused.
+HANDLE g_simEventHeld = nullptr;
+
 int StartSimThread(Commdev* c)
 {
+    if (!g_simEventHeld) g_simEventHeld = CreateEventA(nullptr, FALSE, FALSE, "SimEvent");
     if (!StartReceiveThread(c, SimWatchProc, THREAD_PRIORITY_NORMAL)) c->Running = 0;
     return 1;
+}
+
+void ReleaseSimEvent()
+{
+    if (g_simEventHeld) CloseHandle(g_simEventHeld);
+    g_simEventHeld = nullptr;
 }
 
 void WakeSimThread()

@@ -81,12 +81,19 @@ std::vector<uint8_t> Frame(std::initializer_list<int> bytes)
     return out;
 }
 
-std::string ReadText(const char* path)
+std::string ReadText(const char* path, bool lines)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
-    return s.str();
+    std::string text = s.str();
+    if (lines) {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+        text = out;
+    }
+    return text;
 }
 
 }  // namespace mordaxtest

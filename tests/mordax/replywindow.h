@@ -55,6 +55,7 @@ private:
 };
 
 std::vector<uint8_t> Frame(std::initializer_list<int> bytes);
-std::string ReadText(const char* path);
+// A text file; `lines` turns the platform's line ends into "\n".
+std::string ReadText(const char* path, bool lines = false);
 
 }  // namespace mordaxtest

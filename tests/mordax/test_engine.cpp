@@ -195,6 +195,7 @@ TEST(SimState, CycleAsTheSimulatorSeesIt)
     ASSERT_EQ(WriteToPort(request, 3, 0, nullptr, &channel), 1);
     EXPECT_EQ(SimulatorReply(4), 1);
     EXPECT_EQ(CheckSimState(), 1);
+    EXPECT_EQ(WaitForSingleObject(trigger, 0), WAIT_OBJECT_0);
 
     // A request of 200 bytes or more: waiting, but nothing copied or signalled.
     std::vector<uint8_t> big(200, 0x77);
@@ -241,7 +242,7 @@ TEST(SendPath, DebugLevelsAndTrace)
     WriteToPort(request, 4, 0, nullptr, &channel);
     PrintDebugLine(0, &channel);
     EXPECT_TRUE(Boxes().empty());
-    std::string log = ReadText("wdebug.txt");
+    std::string log = ReadText("wdebug.txt", true);
     std::regex line(R"(^(\d\d)-(\d\d)-(\d{4}),\d\d:\d\d:\d\d TO:\d+  P:\d+ R:\d+  Bytes Sent 4 0x1 0x2f 0 0xff )"
                     "\n \n-{50}\n$");
     std::smatch m;
@@ -252,7 +253,7 @@ TEST(SendPath, DebugLevelsAndTrace)
     EXPECT_EQ(std::stoi(m[3]), now.wYear);
 
     // Every send is traced.
-    std::string trace = ReadText("Commdump.txt");
+    std::string trace = ReadText("Commdump.txt", true);
     EXPECT_NE(trace.find("Sending 4\n"), std::string::npos) << trace;
 
     fclose(channel.DebugLog);

@@ -118,7 +118,7 @@ TEST_F(PortSetupTest, ValuesFromTheSection)
     PrintDebugLine(0, &channel);
     fclose(log);
     channel.DebugLog = nullptr;
-    EXPECT_EQ(testsupport::ReadFileText("chan.log"), std::string(50, '-') + "\n");
+    EXPECT_EQ(testsupport::ReadFileText("chan.log"), std::string(50, '-') + "\r\n") << "a text file";
 
     // Without the use-caller byte the port path is not taken.
     PSetup.UseCaller = 0;
@@ -203,11 +203,11 @@ TEST_F(PortSetupTest, DialogShowsTheChannel)
     std::vector<std::string> ports, bauds;
     std::string port, baud;
     bool odd = false, even = false, none = false, autoStart = false;
+    Put("AutoStart", "1");
+    QVXCPort setup("IDD_COMMP", &channel, &PSetup, nullptr);
     channel.BaudCode = 1;
     channel.ParityCode = 1;
     std::strcpy(channel.PortPath, "com3");
-    Put("AutoStart", "1");
-    QVXCPort setup("IDD_COMMP", &channel, &PSetup, nullptr);
     {
         DialogDriver driver;
         driver.ExpectTemplate(GetModuleHandleA("Mordax.dll"), 10009)
