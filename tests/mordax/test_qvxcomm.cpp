@@ -101,7 +101,8 @@ class Canvas {
 public:
     Canvas() : window_(testsupport::MakeTestWindow("canvas", 400, 300, true))
     {
-        SetWindowPos(window_, HWND_TOPMOST, 0, 0, 400, 300, SWP_SHOWWINDOW);
+        // Away from the corner where other tests' windows open.
+        SetWindowPos(window_, nullptr, 760, 560, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         testsupport::PumpMessages(100);
         Clear();
     }
