@@ -553,3 +553,33 @@ TEST(CanvasTexts, DoSaveWritesEachTextOnce)
     EXPECT_EQ(owner.TextAt(1)->OwnerId, 3u);
     owner.FreeTexts();
 }
+
+TEST(CanvasTexts, CentredTextRoundTripAndChainWriting)
+{
+    TempDir dir;
+    TestBox owner(nullptr, 0, 0, 10, 10);
+    auto* a = new APOCText("first", 1, 2);
+    auto* b = new APOCText("second", 3, 4);
+    a->Attach(&owner);
+    b->Attach(&owner);
+    a->SetATextColor(nullptr, 0x00FF00);
+    a->SetATextBkColor(nullptr, 0x0000FF);
+    HANDLE out = OpenWrite(dir.file("c.prf"));
+    a->NSaveToFile(out, 0);   // the chain, first to last
+    CloseHandle(out);
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("c.prf")).size(), size_t(2 * 200));
+
+    HANDLE in = OpenRead(dir.file("c.prf"));
+    APOCText one(static_cast<void*>(in));
+    APOCText two(static_cast<void*>(in));
+    CloseHandle(in);
+    EXPECT_STREQ(one.Text, "first");
+    EXPECT_EQ(one.Next, nullptr);
+    EXPECT_STREQ(two.Text, "second");
+    EXPECT_EQ(two.OffsetX, 3);
+    EXPECT_EQ(two.CTextColor, 0x00FF00u);
+    EXPECT_EQ(two.CBkColor, 0x0000FFu);
+    EXPECT_EQ(two.ObSize, 200);
+    EXPECT_EQ(two.ObC, 31);
+    owner.FreeTexts();
+}
