@@ -751,20 +751,17 @@ int VBGetComm(int, Commdev* c)
     unsigned char buffer[PortBufferSize];
     if (want > PortBufferSize) want = PortBufferSize;
     DWORD read = 0;
-    if (want > 0 && PortValid(c)) {
+    // Only a reply that is there at once counts. The read starts only then,
+    // so no read is left running into the buffer after the call returns.
+    if (want > 0 && PortValid(c) && QueuedBytes(c) >= DWORD(want)) {
         OVERLAPPED ov = {};
         win::Handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         ov.hEvent = event.get();
-        if (!ReadFile(c->hPort, buffer, DWORD(want), &read, c->WatchMode == WatchOverlapped ? &ov : nullptr)) {
+        bool overlapped = c->WatchMode == WatchOverlapped;
+        if (!ReadFile(c->hPort, buffer, DWORD(want), &read, overlapped ? &ov : nullptr)) {
             read = 0;
-            if (GetLastError() == ERROR_IO_PENDING) {
-                // Only what is there at once counts; the rest of the read is dropped.
-                GetOverlappedResult(c->hPort, &ov, &read, FALSE);
-                CancelIo(c->hPort);
-                DWORD ignored = 0;
-                GetOverlappedResult(c->hPort, &ov, &ignored, TRUE);
+            if (overlapped && GetLastError() == ERROR_IO_PENDING && !GetOverlappedResult(c->hPort, &ov, &read, TRUE))
                 read = 0;
-            }
         }
     }
     if (want > 0 && int(read) == want) {

@@ -369,3 +369,67 @@ TEST_F(PortTest, PortsAboveCom9)
         EXPECT_EQ(distant.Read(Request.size(), 1000), Request) << path;
     }
 }
+
+TEST_F(PortTest, BackToBackRequestsEachGetTheirFullWait)
+{
+    // The second request goes out right after the first reply, while the
+    // thread may still be in the pass the end of the first send started; its
+    // answer, a little late, must still count as a reply.
+    PortChannel port("COM5", window.hwnd());
+    window.Watch(&port.channel);
+    port.channel.ExpectedLength = int(Answer.size());
+    ASSERT_EQ(BuildCommString(0, window.hwnd(), &port.channel), 1);
+    for (int round = 0; round < 3; ++round) {
+        window.received.clear();
+        ASSERT_EQ(WriteToPort(Request.data(), int(Request.size()), 0, window.hwnd(), &port.channel), 1);
+        EXPECT_EQ(peer.Read(Request.size(), 1000), Request);
+        window.PumpUntil([] { return false; }, 300);
+        ASSERT_TRUE(peer.Write(Answer));
+        ASSERT_TRUE(window.PumpUntil([&] { return !window.received.empty(); }));
+        EXPECT_EQ(window.received[0].message, unsigned(WM_COMM_REPLY)) << "round " << round;
+        EXPECT_TRUE(window.WaitRQ());
+    }
+}
+
+TEST_F(PortTest, CallersWithoutAReceiveThread)
+{
+    PortChannel port("COM5", window.hwnd());
+    port.channel.StartThread = 0;
+    port.channel.ExpectedLength = 5;
+    ASSERT_EQ(BuildCommString(0, window.hwnd(), &port.channel), 1);
+    EXPECT_EQ(port.channel.hThread, nullptr);
+
+    // Nothing there yet: the one-shot read fails.
+    EXPECT_EQ(VBGetComm(0, &port.channel), 0);
+    EXPECT_EQ(port.channel.ErrorFlag, 1);
+
+    ASSERT_TRUE(peer.Write({1, 2, 3, 4, 5, 6, 7}));
+    window.PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(VBGetComm(0, &port.channel), 1);
+    EXPECT_EQ(port.channel.ErrorFlag, 0);
+    EXPECT_EQ(port.channel.ReceivedLength, 5);
+    EXPECT_EQ(port.channel.DataReady, 1);
+    EXPECT_EQ(std::vector<uint8_t>(port.buffer, port.buffer + 5), Frame({1, 2, 3, 4, 5}));
+
+    // A synchronous read takes at most what is queued.
+    uint8_t rest[8] = {};
+    EXPECT_EQ(ReadCommBlock2(rest, sizeof rest, &port.channel), 2);
+    EXPECT_EQ(rest[0], 6);
+    EXPECT_EQ(rest[1], 7);
+    EXPECT_EQ(ReadCommBlock2(rest, sizeof rest, &port.channel), 0);
+
+    // An overlapped read of a count.
+    ASSERT_TRUE(peer.Write({9, 8, 7}));
+    window.PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(ReadCommBlock(rest, 3, &port.channel), 3);
+    EXPECT_EQ(rest[0], 9);
+    EXPECT_EQ(ReadCommBlock1(rest, 0, &port.channel), 0);
+
+    // Closing at debug level 2 says so.
+    port.channel.DebugLevel = 2;
+    EXPECT_EQ(CloseConnection(&port.channel), 1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Connection is closed");
+    port.channel.DebugLevel = 0;
+    testsupport::ClearBoxes();
+}
