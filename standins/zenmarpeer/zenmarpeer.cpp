@@ -11,8 +11,10 @@
 //
 // Commands, one a line, from --control FILE as lines are appended to it, or
 // from standard input with --stdin. Each is answered on stdout with
-// "ok <command>" or "error <reason>: <command>". A leading "@N" aims a
-// register command at station N (default: the first station).
+// "ok <command>" or "error <reason>: <command>"; with --control the answers
+// (and a first line "ready") also go to FILE.out. Both files are emptied
+// when the stand-in starts. A leading "@N" aims a register command at
+// station N (default: the first station).
 //   pv VALUE | sv VALUE          process / set value in engineering units
 //   alarm1 0|1 | alarm2 0|1      alarm status bits (register 6, bits 4 and 5)
 //   out1 0|1 | out2 0|1          outputs (registers 3 and 4: 10000 on, 0 off)
@@ -95,6 +97,8 @@ long NowMs()
     return tv.tv_sec * 1000L + tv.tv_usec / 1000;
 }
 
+FILE* answers = nullptr;  // FILE.out of --control
+
 void Say(const char* fmt, ...)
 {
     va_list ap;
@@ -103,6 +107,21 @@ void Say(const char* fmt, ...)
     va_end(ap);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// A line for stdout and the answers file.
+void Answer(const char* fmt, ...)
+{
+    char line[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    Say("%s", line);
+    if (answers) {
+        std::fprintf(answers, "%s\n", line);
+        std::fflush(answers);
+    }
 }
 
 void Hex(const char* tag, const uint8_t* p, size_t n)
@@ -227,14 +246,14 @@ bool ParseMode(const std::vector<std::string>& w, ReplyMode& m, std::string& err
 
 void Dump(const Peer& p)
 {
-    Say("requests %u", p.requests);
+    Answer("requests %u", p.requests);
     for (const Station& s : p.stations) {
         const uint16_t* h = s.map->tab_registers;
         const uint16_t* in = s.map->tab_input_registers;
-        Say("station %d input PV %d (%.2f) SV %d (%.2f) out1 %d out2 %d alarm 0x%04x", s.number,
+        Answer("station %d input PV %d (%.2f) SV %d (%.2f) out1 %d out2 %d alarm 0x%04x", s.number,
             int16_t(in[RegPV]), ToUnits(s, in[RegPV]), int16_t(in[RegSVIn]), ToUnits(s, in[RegSVIn]),
             int16_t(in[RegOut1]), int16_t(in[RegOut2]), in[RegAlarm]);
-        Say("station %d holding SP %d PID %d %d %d %d %d %d %d range %d %d %d %d %d", s.number,
+        Answer("station %d holding SP %d PID %d %d %d %d %d %d %d range %d %d %d %d %d", s.number,
             int16_t(h[RegSetpoint]), h[5], h[6], h[7], h[8], h[9], h[10], h[11], h[RegInputType],
             h[RegUnit], int16_t(h[RegLow]), int16_t(h[RegHigh]), h[RegDecimal]);
     }
@@ -274,7 +293,7 @@ void RunCommand(Peer& p, const std::string& line)
         s = FindStation(p, std::atoi(w[0].c_str() + 1));
         w.erase(w.begin());
         if (!s || w.empty()) {
-            Say("error no such station: %s", line.c_str());
+            Answer("error no such station: %s", line.c_str());
             return;
         }
     }
@@ -351,8 +370,8 @@ void RunCommand(Peer& p, const std::string& line)
         ok = false;
         err = "unknown command";
     }
-    if (ok) Say("ok %s", line.c_str());
-    else Say("error %s: %s", err.c_str(), line.c_str());
+    if (ok) Answer("ok %s", line.c_str());
+    else Answer("error %s: %s", err.c_str(), line.c_str());
 }
 
 // Lines appended to the control file since the last look.
@@ -443,7 +462,7 @@ void SendRaw(Peer& p, const std::vector<uint8_t>& f)
     if (p.verbose) Hex("tx", f.data(), f.size());
 }
 
-void Answer(Peer& p, Station& s, const uint8_t* q, size_t len)
+void Reply(Peer& p, Station& s, const uint8_t* q, size_t len)
 {
     ++p.requests;
     ReplyMode m = p.onceSet ? p.once : p.mode;
@@ -556,7 +575,7 @@ struct RequestReader {
                 if (p.verbose) Say("rx for station %d: ignored", frame[0]);
                 continue;
             }
-            Answer(p, *s, frame.data(), frame.size());
+            Reply(p, *s, frame.data(), frame.size());
         }
     }
 };
@@ -644,10 +663,11 @@ int main(int argc, char** argv)
     ControlFile cf;
     cf.path = control;
     if (!control.empty()) {
-        int fd = open(control.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        int fd = open(control.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) close(fd);
+        answers = std::fopen((control + ".out").c_str(), "w");
     }
-    Say("ready %s station %s", port.c_str(), stations.c_str());
+    Answer("ready %s station %s", port.c_str(), stations.c_str());
 
     RequestReader reader;
     long lastDrift = NowMs();
@@ -693,6 +713,7 @@ int main(int argc, char** argv)
         }
     }
     Say("bye");
+    if (answers) std::fclose(answers);
     for (Station& s : p.stations) modbus_mapping_free(s.map);
     modbus_close(p.ctx);
     modbus_free(p.ctx);

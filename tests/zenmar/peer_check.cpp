@@ -126,7 +126,7 @@ public:
     {
         peer_.stop();
         socat_.stop();
-        for (const char* f : {"/control", "/peer.log", "/socat.log"}) unlink((dir_ + f).c_str());
+        for (const char* f : {"/control", "/control.out", "/peer.log", "/socat.log"}) unlink((dir_ + f).c_str());
         rmdir(dir_.c_str());
     }
 

@@ -1,0 +1,336 @@
+// The controllers' requests through the serial driver over a real COM port:
+// COM7 is one end of a socat pty pair, the controller stand-in (a libmodbus
+// server) answers on the other end as stations 1 and 200. The test changes
+// the stand-in's registers and reply mode through its control file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "commdev.h"
+#include "globals.h"
+#include "replywindow.h"
+#include "testsupport.h"
+#include "zenmar_comm.h"
+#include "zenmar_regs.h"
+
+using mordaxtest::ReplyWindow;
+using testsupport::Boxes;
+using testsupport::ClearBoxes;
+
+namespace {
+
+const char* const ControlFile = "peer.ctl";
+const char* const AnswerFile = "peer.ctl.out";
+
+std::string ReadText(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Waits (bounded, a safety net) until the stand-in has written `what` `times` times.
+bool WaitForAnswer(const std::string& what, int times)
+{
+    for (DWORD start = GetTickCount(); Count(ReadText(AnswerFile), what) < times; Sleep(20))
+        if (GetTickCount() - start > 20000) return false;
+    return true;
+}
+
+// A command for the stand-in, applied before this returns.
+bool Command(const std::string& line)
+{
+    std::string ok = "ok " + line + "\n";
+    int before = Count(ReadText(AnswerFile), ok);
+    {
+        std::ofstream out(ControlFile, std::ios::app | std::ios::binary);
+        out << line << "\n";
+    }
+    return WaitForAnswer(ok, before + 1);
+}
+
+struct Poll {
+    UINT message = 0;       // 1026 reply, 1028 timeout, 0 nothing
+    PollOutcome outcome;
+};
+
+class ControllerLine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearBoxes();
+        ASSERT_TRUE(WaitForAnswer("ready ", 1)) << "the stand-in did not start (PTY_PEER)";
+        ASSERT_TRUE(Command("mode normal"));
+        std::strcpy(channel.PortPath, "COM7");
+        channel.StartThread = 1;
+        channel.WatchMode = WatchOverlapped;
+        channel.ByteSize = 8;
+        channel.BaudCode = 0;    // 9600
+        channel.ParityCode = 2;  // none
+        channel.WriteTimeoutConst = 100;
+        channel.WriteTimeoutMult = 100;
+        channel.ReplyMessage = WM_COMM_REPLY;
+        ASSERT_EQ(BuildCommString(0, window.hwnd(), &channel), 1);
+        window.Watch(&channel);
+    }
+    void TearDown() override
+    {
+        CloseConnection(&channel);
+        EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+    }
+
+    // Sends the request in `d` the way the poll cycle does and runs the reply
+    // step on what comes back.
+    Poll Exchange(uint8_t kind)
+    {
+        Poll p;
+        d.PollKind = kind;
+        size_t before = window.received.size();
+        if (SendRequest(&d, &channel, window.hwnd()) != 1) return p;
+        if (!window.PumpUntil([&] { return window.received.size() > before; }, 10000)) return p;
+        p.message = window.received.back().message;
+        window.WaitRQ();
+        if (p.message == WM_COMM_REPLY) {
+            EXPECT_EQ(PreDecodeReply(window.hwnd(), &d, &channel), d.Data + 2);
+            p.outcome = HandlePollReply(live, d, PendingReply, ReceivedLength(&channel), tally);
+        }
+        return p;
+    }
+    Poll PollKind(uint8_t kind, uint8_t station = 1)
+    {
+        RegisterRequest r;
+        EXPECT_TRUE(PollRequest(kind, r));
+        PrepareRequest(d, r, station);
+        return Exchange(kind);
+    }
+
+    ReplyWindow window;
+    Commdev channel;
+    DataStruct d = {};
+    ZenmarLive live;
+    ReplyTally tally;
+};
+
+}  // namespace
+
+TEST_F(ControllerLine, PollsFollowTheControllerAsItChanges)
+{
+    ASSERT_TRUE(Command("range 3 0 0 4000 1"));
+    ASSERT_TRUE(Command("pv 25"));
+    ASSERT_TRUE(Command("sv 100"));
+
+    unsigned long polls = nPolls;
+    live.CommFlag = 1;
+    Poll p = PollKind(PollRange);
+    ASSERT_EQ(p.message, unsigned(WM_COMM_REPLY));
+    EXPECT_EQ(p.outcome.Result.Check, ReplyCheck::Data) << ReplyCheckName(p.outcome.Result.Check);
+    EXPECT_TRUE(p.outcome.Decoded);
+    EXPECT_FLOAT_EQ(live.Span, 400.0f);
+    EXPECT_EQ(live.CommFlag, 0);
+
+    p = PollKind(PollPvSv);
+    ASSERT_EQ(p.message, unsigned(WM_COMM_REPLY));
+    EXPECT_TRUE(p.outcome.Decoded);
+    EXPECT_EQ(d.PollKind, 0);
+    EXPECT_EQ(d.Status, DataStruct::StatusData);
+    EXPECT_FLOAT_EQ(live.PV, 25.0f);
+    EXPECT_FLOAT_EQ(live.SV, 100.0f);
+    EXPECT_EQ(nPolls, polls + 2);
+    EXPECT_EQ(channel.ExpectedLength, 15);
+    EXPECT_EQ(channel.RxBufferSize, 64u);
+
+    // The controller changes: the next poll shows it.
+    ASSERT_TRUE(Command("pv 80.4"));
+    ASSERT_TRUE(Command("sv 120"));
+    ASSERT_TRUE(PollKind(PollPvSv).outcome.Decoded);
+    EXPECT_FLOAT_EQ(live.PV, 80.4f);
+    EXPECT_FLOAT_EQ(live.SV, 120.0f);
+
+    // The second controller on the line answers as itself.
+    ASSERT_TRUE(Command("@200 pv 300"));
+    p = PollKind(PollPvSv, 200);
+    ASSERT_TRUE(p.outcome.Decoded);
+    EXPECT_EQ(d.Station, 200);
+    EXPECT_FLOAT_EQ(live.PV, 300.0f);
+    ASSERT_TRUE(Command("pv 25"));
+    ASSERT_TRUE(Command("sv 100"));
+}
+
+TEST_F(ControllerLine, AlarmAndOutputPolls)
+{
+    ASSERT_TRUE(Command("alarm1 1"));
+    ASSERT_TRUE(Command("alarm2 0"));
+    ASSERT_TRUE(PollKind(PollAlarms).outcome.Decoded);
+    EXPECT_EQ(live.Alarm1, 1);
+    EXPECT_EQ(live.Alarm2, 0);
+    ASSERT_TRUE(Command("alarm1 0"));
+    ASSERT_TRUE(Command("alarm2 1"));
+    ASSERT_TRUE(PollKind(PollAlarms).outcome.Decoded);
+    EXPECT_EQ(live.Alarm1, 0);
+    EXPECT_EQ(live.Alarm2, 1);
+    ASSERT_TRUE(Command("alarm2 0"));
+}
+
+TEST_F(ControllerLine, OutputPolls)
+{
+    ASSERT_TRUE(Command("out1 0"));
+    ASSERT_TRUE(Command("out2 1"));
+    ASSERT_TRUE(PollKind(PollOutputs).outcome.Decoded);
+    EXPECT_EQ(live.Output1, 0);
+    EXPECT_EQ(live.Output2, 1);
+    ASSERT_TRUE(Command("out1 1"));
+    ASSERT_TRUE(Command("out2 0"));
+    ASSERT_TRUE(PollKind(PollOutputs).outcome.Decoded);
+    EXPECT_EQ(live.Output1, 1);
+    EXPECT_EQ(live.Output2, 0);
+}
+
+TEST_F(ControllerLine, WritesAreAcknowledgedWithEightBytesAndStayAligned)
+{
+    ASSERT_TRUE(Command("range 3 0 0 4000 1"));
+    live.RangeLow = 0.0f;
+    live.RangeHigh = 400.0f;
+    live.Span = 400.0f;
+    live.DecimalPlaces = 1;
+    live.Divisor = 10;
+
+    // Each acknowledgement is read whole, so the next one lines up.
+    PrepareWriteSetpoint(d, 1, 150.0f, live);
+    Poll w = Exchange(0);
+    ASSERT_EQ(w.message, unsigned(WM_COMM_REPLY));
+    EXPECT_EQ(ReceivedLength(&channel), 8);
+    EXPECT_EQ(w.outcome.Result.Check, ReplyCheck::Acknowledged) << ReplyCheckName(w.outcome.Result.Check);
+    EXPECT_EQ(d.Status, DataStruct::StatusAck);
+
+    PidValues pid;
+    pid.P = 3.0f; pid.I = 20.0f; pid.D = 5.0f; pid.Hys = 0.8f; pid.Cool = 4.0f; pid.DeadBand = 0.5f; pid.ArW = 100.0f;
+    PrepareWritePid(d, 1, pid, live);
+    w = Exchange(0);
+    ASSERT_EQ(w.message, unsigned(WM_COMM_REPLY));
+    EXPECT_EQ(w.outcome.Result.Check, ReplyCheck::Acknowledged) << ReplyCheckName(w.outcome.Result.Check);
+
+    live.Range.InputTypeCode = 22;
+    live.Range.UnitCode = 1;
+    std::strcpy(live.Range.LowText, "-5.5");
+    std::strcpy(live.Range.HighText, "100.5");
+    std::strcpy(live.Range.DecimalText, "1");
+    PrepareWriteRange(d, 1, live);
+    w = Exchange(0);
+    ASSERT_EQ(w.message, unsigned(WM_COMM_REPLY));
+    EXPECT_EQ(w.outcome.Result.Check, ReplyCheck::Acknowledged) << ReplyCheckName(w.outcome.Result.Check);
+    EXPECT_EQ(tally.Acknowledged, 3u);
+
+    // The controller holds what was written.
+    ASSERT_TRUE(Command("dump"));
+    EXPECT_NE(ReadText(AnswerFile).find("station 1 holding SP 3750 PID 30 200 50 20 40 50 2500 range 22 1 -55 1005 1"),
+              std::string::npos)
+        << ReadText(AnswerFile);
+    ASSERT_TRUE(Command("range 3 0 0 4000 1"));
+    ASSERT_TRUE(Command("sv 100"));
+    ASSERT_TRUE(Command("reg holding 5 25"));
+    ASSERT_TRUE(Command("reg holding 6 240"));
+    ASSERT_TRUE(Command("reg holding 7 60"));
+    ASSERT_TRUE(Command("reg holding 8 10"));
+    ASSERT_TRUE(Command("reg holding 9 50"));
+    ASSERT_TRUE(Command("reg holding 10 0"));
+    ASSERT_TRUE(Command("reg holding 11 5000"));
+}
+
+// A whole poll cycle asks for replies of 15, 7, 9 and 15 bytes in turn.
+// Disabled while the serial driver's receive pass takes the expected length
+// before the next request is sent (a reply of another length then ends as a
+// time-out with the reply still queued); enable once the driver takes it
+// from the request that is pending.
+TEST_F(ControllerLine, DISABLED_WholePollCycleOfMixedReplyLengths)
+{
+    ASSERT_TRUE(Command("range 3 0 0 4000 1"));
+    ASSERT_TRUE(Command("alarm2 1"));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        for (uint8_t kind : {PollPvSv, PollAlarms, PollOutputs, PollRange}) {
+            Poll p = PollKind(kind);
+            ASSERT_EQ(p.message, unsigned(WM_COMM_REPLY)) << int(kind);
+            EXPECT_TRUE(p.outcome.Decoded) << int(kind);
+        }
+        PrepareWriteSetpoint(d, 1, 100.0f, live);
+        EXPECT_EQ(Exchange(0).outcome.Result.Check, ReplyCheck::Acknowledged);
+    }
+    EXPECT_EQ(live.Alarm2, 1);
+    ASSERT_TRUE(Command("alarm2 0"));
+}
+
+TEST_F(ControllerLine, HostileRepliesAreNeverDecodedAndTheLineRecovers)
+{
+    ASSERT_TRUE(Command("range 3 0 0 4000 1"));
+    ASSERT_TRUE(Command("pv 25"));
+    ASSERT_TRUE(PollKind(PollRange).outcome.Decoded);
+    struct Case {
+        const char* mode;
+        UINT message;         // what the driver announces
+        ReplyCheck check;     // the verdict on an announced reply
+    };
+    // The driver announces a reply once the expected 15 bytes are in; a
+    // shorter answer (an exception, a short frame) or none ends as a timeout.
+    const Case cases[] = {
+        {"mode badcrc", WM_COMM_REPLY, ReplyCheck::BadCrc},
+        {"mode wrongstation", WM_COMM_REPLY, ReplyCheck::WrongStation},
+        {"mode long", WM_COMM_REPLY, ReplyCheck::BadCrc},
+        {"mode long 64", WM_COMM_REPLY, ReplyCheck::BadCrc},
+        {"mode exception", WM_COMM_TIMEOUT, ReplyCheck::Empty},
+        {"mode short", WM_COMM_TIMEOUT, ReplyCheck::Empty},
+        {"mode silence", WM_COMM_TIMEOUT, ReplyCheck::Empty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(Command(c.mode));
+        live.PV = 42.0f;
+        live.CommFlag = 1;
+        Poll p = PollKind(PollPvSv);
+        EXPECT_EQ(p.message, c.message);
+        EXPECT_EQ(p.outcome.Result.Check, c.check) << ReplyCheckName(p.outcome.Result.Check);
+        EXPECT_FALSE(p.outcome.Decoded);
+        EXPECT_FLOAT_EQ(live.PV, 42.0f);
+        EXPECT_EQ(live.CommFlag, 1);
+        EXPECT_EQ(d.PollKind, PollPvSv) << "the poll is still awaited";
+
+        // Back to a sound controller: the next poll is decoded (a rest of a
+        // hostile reply may spoil one more, never decode wrongly).
+        ASSERT_TRUE(Command("mode normal"));
+        bool decoded = false;
+        for (int attempt = 0; attempt < 3 && !decoded; ++attempt) {
+            live.PV = 42.0f;
+            Poll q = PollKind(PollPvSv);
+            decoded = q.outcome.Decoded;
+            EXPECT_FLOAT_EQ(live.PV, decoded ? 25.0f : 42.0f);
+        }
+        EXPECT_TRUE(decoded);
+    }
+    EXPECT_EQ(tally.Exceptions, 0u);
+}
+
+TEST_F(ControllerLine, DebugLevelTwoShowsTheReceivedBytes)
+{
+    ASSERT_TRUE(Command("range 3 0 0 4000 1"));
+    ASSERT_TRUE(Command("alarm1 0"));
+    ASSERT_TRUE(Command("alarm2 1"));
+    channel.DebugLevel = 2;
+    Poll p = PollKind(PollAlarms);
+    channel.DebugLevel = 0;
+    ASSERT_TRUE(p.outcome.Decoded);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().caption, "Message");
+    EXPECT_EQ(Boxes().back().text, "Bytes Returned 7 0x1 0x4 0x2 00 0x20 0xb8 0xe8 ");
+    EXPECT_EQ(channel.SentFlag, 0);
+    ClearBoxes();
+    ASSERT_TRUE(Command("alarm2 0"));
+}

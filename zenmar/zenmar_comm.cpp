@@ -1,0 +1,80 @@
+// Sending the controllers' Modbus requests through the serial driver and the
+// first look at their replies.
+#include "zenmar_comm.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "errors.h"
+
+ReplyExpectation PendingReply;
+
+namespace {
+
+int Send(const ModbusFrame& frame, DataStruct* request, Commdev* settings, HWND window)
+{
+    PendingReply = frame.Expect;
+    request->StatedLength = frame.Expect.Length;
+    settings->SetReceiveBuffer(request->Data, DataStruct::DataSize);
+    settings->ExpectedLength = frame.Expect.Length;
+    return WriteToPort(frame.Bytes, frame.Length, request->SendWord, window, settings);
+}
+
+}  // namespace
+
+int BuildReadFrame(DataStruct* request, Commdev* settings, HWND window)
+{
+    ModbusFrame frame;
+    if (!request || !settings || !ComposeReadFrame(*request, frame)) return 0;
+    return Send(frame, request, settings, window);
+}
+
+int BuildWriteFrame(DataStruct* request, Commdev* settings, HWND window)
+{
+    ModbusFrame frame;
+    if (!request || !settings || !ComposeWriteFrame(*request, frame)) return 0;
+    return Send(frame, request, settings, window);
+}
+
+int BuildWriteMultiFrame(DataStruct* request, Commdev* settings, HWND window)
+{
+    ModbusFrame frame;
+    if (!request || !settings || !ComposeWriteMultiFrame(*request, frame)) return 0;
+    return Send(frame, request, settings, window);
+}
+
+int SendRequest(DataStruct* request, Commdev* settings, HWND window)
+{
+    if (!request) return 0;
+    switch (request->Function) {
+    case modbus::WriteSingleRegister: return BuildWriteFrame(request, settings, window);
+    case modbus::WriteMultipleRegisters: return BuildWriteMultiFrame(request, settings, window);
+    default: return BuildReadFrame(request, settings, window);
+    }
+}
+
+int ReceivedLength(const Commdev* settings)
+{
+    return settings ? settings->ReceivedLength : 0;
+}
+
+const uint8_t* PreDecodeReply(HWND window, DataStruct* request, Commdev* settings)
+{
+    if (!request || !settings) return nullptr;
+    settings->SentFlag = 0;
+    if (window) KillTimer(window, 2);
+    int received = ReceivedLength(settings);
+    if (settings->DebugLevel == 2) {
+        char text[32];
+        std::snprintf(text, sizeof text, "Bytes Returned %d ", received);
+        std::string box = text;
+        int shown = received < DataStruct::DataSize ? received : DataStruct::DataSize;
+        for (int i = 0; i < shown; ++i) {
+            std::snprintf(text, sizeof text, "%#02x ", request->Data[i]);
+            box += text;
+        }
+        ShowMessageBox(nullptr, box.c_str(), "Message", MB_OK);
+    }
+    return PreDecodeReply(*request, received);
+}
