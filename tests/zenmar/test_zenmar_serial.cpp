@@ -247,12 +247,9 @@ TEST_F(ControllerLine, WritesAreAcknowledgedWithEightBytesAndStayAligned)
     ASSERT_TRUE(Command("reg holding 11 5000"));
 }
 
-// A whole poll cycle asks for replies of 15, 7, 9 and 15 bytes in turn.
-// Disabled while the serial driver's receive pass takes the expected length
-// before the next request is sent (a reply of another length then ends as a
-// time-out with the reply still queued); enable once the driver takes it
-// from the request that is pending.
-TEST_F(ControllerLine, DISABLED_WholePollCycleOfMixedReplyLengths)
+// A whole poll cycle asks for replies of 15, 7, 9 and 15 bytes in turn, with
+// a write's 8-byte acknowledgement between cycles.
+TEST_F(ControllerLine, WholePollCycleOfMixedReplyLengths)
 {
     ASSERT_TRUE(Command("range 3 0 0 4000 1"));
     ASSERT_TRUE(Command("alarm2 1"));
