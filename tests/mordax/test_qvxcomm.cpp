@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <memory>
 
 #include "commp.h"
@@ -246,4 +247,19 @@ TEST(QVXComm, DriverEntryIsOrdinalOne)
     for (const char* name : {"WriteToPort", "BuildCommString", "SetupDebug", "CheckSimState", "SimulatorReply",
                              "SimDL", "SimRDBuff", "SimTXBuff", "cd", "PSetup", "CDev", "CommBuff", "SNumber"})
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
+}
+
+TEST(QVXCommDeathTest, ProcessEndsWithATableChannelOpen)
+{
+    // The table's objects close their channels as the library unloads at
+    // process end; nothing may wait there for a receive thread.
+    EXPECT_EXIT(
+        {
+            Commdev* channel = cd[0]->Channel;
+            std::strcpy(channel->PortPath, "Sim");
+            channel->StartThread = 1;
+            BuildCommString(0, nullptr, channel);
+            std::exit(channel->IsOpen() ? 0 : 5);
+        },
+        testing::ExitedWithCode(0), "");
 }
