@@ -1,0 +1,70 @@
+// The controller plug-in library: start-up and its two entry points.
+//   ordinal 1 ChildAPCreate (type, point): places a new controller device;
+//   ordinal 2 ChildLoad (type, file): reads a controller device or button.
+// Each acts only on the plug-in's own type ids.
+#include "zenmar_plugin.h"
+
+#include <commctrl.h>
+
+#include "appref.h"
+#include "menuarray.h"
+
+extern "C" {
+DataStruct dStruct = {};
+DataStruct* d = &dStruct;
+}
+
+HINSTANCE hZenmarInst = nullptr;
+HINSTANCE hZenmarRes = nullptr;
+uint16_t WinVersionFlag = 0;
+
+#ifdef ZENMAR3
+const ZenmarModel ThisModel = {0x2000033, 34, "FUJI ZENMAR3 ", false};
+#else
+const ZenmarModel ThisModel = {0x2000009, 0x2000065, "FUJI ZENMAR4 ", true};
+#endif
+
+namespace {
+
+uint16_t ReadWinVersionFlag()
+{
+    OSVERSIONINFOA v = {};
+    v.dwOSVersionInfoSize = sizeof v;
+    if (!GetVersionExA(&v)) return 1;
+    bool windows95 = v.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && v.dwMinorVersion == 0;
+    return windows95 ? 0 : 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The controller device class lands with the device model; until then no
+// type is taken here and the loader offers the records to the next plug-in.
+void ChildAPCreate(int type, POINT at)
+{
+    (void)type;
+    (void)at;
+}
+
+void ChildLoad(int type, HANDLE file)
+{
+    (void)type;
+    (void)file;
+}
+
+}  // extern "C"
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES};
+    InitCommonControlsEx(&controls);
+    if (reason == DLL_PROCESS_ATTACH) {
+        hZenmarInst = instance;
+        hZenmarRes = LoadLibraryA("Sefrin.dll");
+        d = &dStruct;
+        AddMenuArrayItems(new MenuClass(ThisModel.DeviceType, ThisModel.MenuCaption));
+        WinVersionFlag = ReadWinVersionFlag();
+    }
+    return TRUE;
+}
