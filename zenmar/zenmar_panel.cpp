@@ -1,0 +1,107 @@
+// Front panel drawing of the controller device.
+#include "zenmar_panel.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct LampPlace {
+    int kind, x, y, diameter;
+};
+const LampPlace Places[LampCount] = {
+    {0, 102, 23, 10},  // alarm 1
+    {0, 129, 23, 10},  // alarm 2
+    {1, 45, 23, 10},   // output 1
+    {1, 74, 23, 10},   // output 2
+    {2, 38, 127, 15},  // communication
+};
+
+}  // namespace
+
+void LayoutLamps(LampRecord (&lamps)[LampCount], const PanelRect& panel, int offset)
+{
+    for (int i = 0; i < LampCount; ++i) {
+        lamps[i].HitFlag = panel.HitFlag;
+        lamps[i].ColourKind = Places[i].kind;
+        lamps[i].X = panel.Left + Places[i].x;
+        lamps[i].Y = panel.Top + Places[i].y + offset;
+        lamps[i].Diameter = Places[i].diameter;
+    }
+}
+
+COLORREF LampColour(int colourKind, bool on)
+{
+    if (!on) return RGB(128, 128, 128);
+    switch (colourKind) {
+    case 0: return RGB(255, 0, 0);
+    case 1: return RGB(0, 255, 0);
+    case 2: return RGB(0, 0, 255);
+    default: return CLR_INVALID;
+    }
+}
+
+void DrawLamp(HDC dc, const LampRecord& lamp, bool on, int offset)
+{
+    if (!dc) return;
+    COLORREF colour = LampColour(lamp.ColourKind, on);
+    // Another colour kind keeps the context's brush.
+    HBRUSH brush = colour == CLR_INVALID ? nullptr : CreateSolidBrush(colour);
+    HGDIOBJ old = brush ? SelectObject(dc, brush) : nullptr;
+    Ellipse(dc, lamp.X, lamp.Y + offset, lamp.X + lamp.Diameter, lamp.Y + offset + lamp.Diameter);
+    if (old) SelectObject(dc, old);
+    if (brush) DeleteObject(brush);
+}
+
+void DrawLamps(HDC dc, const LampRecord (&lamps)[LampCount], const ZenmarLive& v, int offset)
+{
+    DrawLamp(dc, lamps[LampAlarm1], v.Alarm1 != 0, offset);
+    DrawLamp(dc, lamps[LampAlarm2], v.Alarm2 != 0, offset);
+    DrawLamp(dc, lamps[LampOutput1], v.Output1 != 0, offset);
+    DrawLamp(dc, lamps[LampOutput2], v.Output2 != 0, offset);
+    DrawLamp(dc, lamps[LampComm], v.CommFlag != 0, offset);
+}
+
+bool PanelValueText(float value, int places, float rangeLow, float rangeHigh, char* text, size_t size)
+{
+    if (!text || size == 0) return false;
+    switch (places) {
+    case 0: std::snprintf(text, size, " %d", int(RoundValue(value))); break;
+    case 1: std::snprintf(text, size, " %.1f", double(value)); break;
+    case 2: std::snprintf(text, size, " %.2f", double(value)); break;
+    default: return false;
+    }
+    if (double(value) > 1.04 * double(rangeHigh)) std::snprintf(text, size, "UUUU");
+    if (double(value) < 0.96 * double(rangeLow)) std::snprintf(text, size, "LLLL");
+    return true;
+}
+
+void DrawValue(HDC dc, HFONT font, const PanelRect& panel, float value, int colourKind, int dx, int dy,
+               int places, float rangeLow, float rangeHigh)
+{
+    if (!dc) return;
+    char text[32];
+    COLORREF oldBack = SetBkColor(dc, RGB(0, 0, 0));
+    if (GetTextColor(dc) == RGB(0, 0, 0)) {
+        if (colourKind == 1) SetTextColor(dc, RGB(255, 0, 0));
+        else if (colourKind == 2) SetTextColor(dc, RGB(0, 255, 0));
+    }
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+    if (PanelValueText(value, places, rangeLow, rangeHigh, text, sizeof text)) {
+        int length = int(std::strlen(text));
+        SIZE extent = {};
+        GetTextExtentPoint32A(dc, text, length, &extent);
+        UINT align = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+        TextOutA(dc, panel.Left + dx - extent.cx, panel.Top + dy, text, length);
+        SetTextAlign(dc, align);
+    }
+    if (oldFont) SelectObject(dc, oldFont);
+    SetBkColor(dc, oldBack);
+    SetTextColor(dc, RGB(0, 0, 0));
+}
+
+HFONT CreateValueFont()
+{
+    return CreateFontA(-40, 15, 0, 0, FW_NORMAL, TRUE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
+}

@@ -1,0 +1,59 @@
+// The controller's front panel as drawing on a device context: the five
+// round lamps (two alarms, two outputs, communication) and the PV and SV
+// texts. The device calls these with its window's context; they keep no
+// state of their own.
+#pragma once
+
+#include <windows.h>
+#include <cstddef>
+#include <cstdint>
+
+#include "zenmar_regs.h"
+
+// One lamp as the device record holds it (20 bytes).
+struct LampRecord {
+    int32_t HitFlag;      // copied from the panel, always 0
+    int32_t ColourKind;   // when on: 0 red, 1 green, 2 blue
+    int32_t X, Y;         // canvas coordinates
+    int32_t Diameter;
+};
+static_assert(sizeof(LampRecord) == 20, "LampRecord size");
+
+enum { LampAlarm1, LampAlarm2, LampOutput1, LampOutput2, LampComm, LampCount };
+
+// The panel rectangle as the device record holds it.
+struct PanelRect {
+    int32_t Left, Top, Right, Bottom;
+    int32_t HitFlag;      // always 0
+};
+static_assert(sizeof(PanelRect) == 20, "PanelRect size");
+
+// The lamps' places on the 200 by 200 panel of the model, from the panel's
+// top-left corner; `offset` moves them down.
+void LayoutLamps(LampRecord (&lamps)[LampCount], const PanelRect& panel, int offset);
+
+// Grey when off, else red, green or blue by colour kind.
+COLORREF LampColour(int colourKind, bool on);
+
+void DrawLamp(HDC dc, const LampRecord& lamp, bool on, int offset);
+// Alarm 1, alarm 2, output 1, output 2, communication, lit by the live flags.
+void DrawLamps(HDC dc, const LampRecord (&lamps)[LampCount], const ZenmarLive& values, int offset);
+
+// The value text: a blank, then the value with `places` decimals ("%d" of
+// RoundValue for 0 places); "UUUU" above 1.04 times the range high, "LLLL"
+// below 0.96 times the range low (the second wins). No text (false) for more
+// than 2 places.
+bool PanelValueText(float value, int places, float rangeLow, float rangeHigh, char* text, size_t size);
+
+// Offsets of the value texts on the panel; each text ends at panel left + x.
+enum { PvTextX = 160, PvTextY = 40, SvTextX = 160, SvTextY = 90 };
+
+// Draws the value text in `font` on a black background, ending at
+// panel.Left + dx with its top at panel.Top + dy; red for colour kind 1 and
+// green for 2 when the context's text colour is black. The context's font and
+// background colour are restored and its text colour is left black.
+void DrawValue(HDC dc, HFONT font, const PanelRect& panel, float value, int colourKind, int dx, int dy,
+               int places, float rangeLow, float rangeHigh);
+
+// "Arial", height -40, width 15, normal weight, italic, ANSI.
+HFONT CreateValueFont();
