@@ -1,0 +1,108 @@
+// Benchmark half (Wine): the controller plug-in's poll of PV and SV through
+// the serial driver, from the request being framed and sent to the reply
+// being checked and decoded, on COM7.
+//   bench_zenmar_poll.exe COUNT
+// Prints "ours: COUNT polls, median M us, mean A us".
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "commdev.h"
+#include "zenmar_comm.h"
+#include "zenmar_regs.h"
+
+namespace {
+
+struct Window {
+    HWND hwnd = nullptr;
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
+        if (m == WM_COMM_REPLY || m == WM_COMM_TIMEOUT) {
+            *reinterpret_cast<UINT*>(GetWindowLongPtrA(h, 0)) = m;
+            return 0;
+        }
+        return DefWindowProcA(h, m, w, l);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int count = argc > 1 ? std::atoi(argv[1]) : 100;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Window::Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZenmarBench";
+    wc.cbWndExtra = sizeof(void*);
+    RegisterClassA(&wc);
+    HWND hwnd = CreateWindowA("ZenmarBench", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+    UINT got = 0;
+    SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(&got));
+    HANDLE rqWait = CreateEventA(nullptr, FALSE, FALSE, "RQWait");
+
+    Commdev channel;
+    std::strcpy(channel.PortPath, "COM7");
+    channel.StartThread = 1;
+    channel.ByteSize = 8;
+    channel.ParityCode = 2;
+    channel.WriteTimeoutConst = 100;
+    channel.WriteTimeoutMult = 100;
+    channel.ReplyMessage = WM_COMM_REPLY;
+    if (BuildCommString(0, hwnd, &channel) != 1) {
+        std::fprintf(stderr, "cannot open COM7\n");
+        return 1;
+    }
+
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    DataStruct d = {};
+    ZenmarLive live;
+    ReplyTally tally;
+    std::vector<double> us;
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        PrepareRequest(d, RegisterRequest::ReadPvSv, 1);
+        d.PollKind = PollPvSv;
+        got = 0;
+        LARGE_INTEGER a, b;
+        QueryPerformanceCounter(&a);
+        if (BuildReadFrame(&d, &channel, hwnd) != 1) {
+            ++failed;
+            continue;
+        }
+        DWORD start = GetTickCount();
+        while (!got && GetTickCount() - start < 5000) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            if (!got) MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        }
+        bool decoded = false;
+        if (got == WM_COMM_REPLY && PreDecodeReply(hwnd, &d, &channel))
+            decoded = HandlePollReply(live, d, PendingReply, ReceivedLength(&channel), tally).Decoded;
+        QueryPerformanceCounter(&b);
+        WaitForSingleObject(rqWait, 1000);
+        if (!decoded) {
+            ++failed;
+            continue;
+        }
+        us.push_back(double(b.QuadPart - a.QuadPart) * 1e6 / double(frequency.QuadPart));
+    }
+    CloseConnection(&channel);
+    if (us.empty()) {
+        std::fprintf(stderr, "no poll was decoded\n");
+        return 1;
+    }
+    std::sort(us.begin(), us.end());
+    double mean = 0;
+    for (double v : us) mean += v;
+    mean /= double(us.size());
+    std::printf("ours: %u polls, median %.0f us, mean %.0f us, %d failed\n", unsigned(us.size()), us[us.size() / 2],
+                mean, failed);
+    return 0;
+}
