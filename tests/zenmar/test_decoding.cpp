@@ -11,6 +11,7 @@
 
 #include "frames.h"
 #include "modbus_rtu.h"
+#include "zenmar_model.h"
 #include "zenmar_regs.h"
 
 using frames::Hex;
@@ -417,4 +418,40 @@ TEST(PollReply, EachKindDecodesItsOwnReply)
     EXPECT_FLOAT_EQ(live.PV, 25.0f);
     EXPECT_EQ(live.Output1, 1);
     EXPECT_FLOAT_EQ(live.RangeLow, -5.0f);
+}
+
+TEST(Model, TermActsMapItemsAndActionsAgreeInBothModels)
+{
+    for (const ModelDesc* model : {&Zenmar4Model, &Zenmar3Model}) {
+        SCOPED_TRACE(model == &Zenmar4Model ? "Zenmar4" : "Zenmar3");
+        EXPECT_EQ(model->AssemblyCount, 8);
+        EXPECT_EQ(model->ActionCount, 8);
+        // Every term-act names an assembly and terminal of the model; a
+        // term-act of two parts is named "assembly,terminal".
+        for (int i = 0; i < model->ActionCount; ++i) {
+            const ActionDesc& a = model->Actions[i];
+            EXPECT_EQ(a.State, a.MessageId >= PollPvSv ? 1 : 0) << a.Name;
+            for (int k = 0; k < a.TermActCount; ++k) {
+                const TermActDesc& t = a.TermActs[k];
+                const AssemblyDesc* assembly = FindAssembly(*model, t.Assembly);
+                ASSERT_NE(assembly, nullptr) << t.Name;
+                EXPECT_NE(FindTerminal(*assembly, t.Terminal), nullptr) << t.Name;
+                std::string joined = std::string(t.Assembly) + "," + t.Terminal;
+                EXPECT_TRUE(joined == t.Name || (a.State == 0 && std::string(t.Name) == t.Assembly)) << t.Name;
+            }
+        }
+        // Every data-map item is bound to a term-act of the action whose
+        // replies fill it, and the items fill the map buffer in order.
+        int offset = 0;
+        for (int i = 0; i < model->MapItemCount; ++i) {
+            const MapItemDesc& item = model->MapItems[i];
+            const ActionDesc* action = FindTermActAction(*model, item.TermAct);
+            ASSERT_NE(action, nullptr) << item.TermAct;
+            EXPECT_EQ(action->MessageId, item.MessageId) << item.TermAct;
+            EXPECT_EQ(item.MapOffset, offset) << item.TermAct;
+            offset += item.Length;
+        }
+        EXPECT_EQ(offset, model->MapSize);
+        EXPECT_LE(model->MapItemCount, int(MapItemSlots));
+    }
 }
