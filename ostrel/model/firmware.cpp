@@ -1,0 +1,145 @@
+#include "firmware.h"
+
+#include <cstring>
+
+#include "cdvact.h"
+#include "fileio.h"
+#include "globals.h"
+#include "rqthread.h"
+
+CDvFirmware::CDvFirmware(const char* name, CDvDevice* device, int16_t driveClass)
+    : FwDriveClass(driveClass), CDvOwn(device)
+{
+    SetHeader();
+    CopyText(FWName, name);
+    DevDump << " Constructing CDvFirmware " << std::hex << static_cast<const void*>(this)
+            << " ActList: " << static_cast<const void*>(ActList) << "\n";
+}
+
+CDvFirmware::CDvFirmware(const CDvFirmware* other, CDvDevice* device) : CDvOwn(device)
+{
+    SetHeader();
+    if (other) {
+        std::memcpy(FWName, other->FWName, sizeof FWName);
+        TerminateText(FWName);
+        ActList = other->ActList;
+    }
+    TraceCopy();
+}
+
+CDvFirmware::CDvFirmware(HANDLE file)
+{
+    NReLoad(file, RecordSize, Type, "CDvFirmware");
+    TerminateText(FWName);
+    ClearLoaded(CDvOwn);
+    ClearLoaded(ActList);
+    ClearLoaded(CDvFwG);
+    CopyText(ObDesc, "CDvFirmware");
+    DevDump << " CDvFirmware loading this " << std::hex << static_cast<const void*>(this) << "size "
+            << ObSize << "\n";
+}
+
+void CDvFirmware::SetHeader()
+{
+    ObSize = RecordSize;
+    ObC = Type;
+    CopyText(ObDesc, "CDvFirmware");
+}
+
+void CDvFirmware::TraceCopy()
+{
+    DevDump << " Copying CDvFirmware " << std::hex << static_cast<const void*>(this)
+            << " ActList: " << static_cast<const void*>(ActList)
+            << " CDvOwner: " << static_cast<const void*>(CDvOwn) << "\n";
+}
+
+int CDvFirmware::Copy(CDvFirmware* loaded, CDvDevice* device)
+{
+    if (loaded) {
+        Persist::Copy(loaded);
+        std::memcpy(FWName, loaded->FWName, sizeof FWName);
+        TerminateText(FWName);
+        FwDriveClass = loaded->FwDriveClass;
+    }
+    CDvOwn = device;
+    TraceCopy();
+    return 1;
+}
+
+CDvFirmware::~CDvFirmware()
+{
+    DevDump << " Deleting CDvFirmware " << FWName << "\n Deleting CDvFwG\n";
+    // The request thread may be using the group or an action right now.
+    EngineGuard lock;
+    delete CDvFwG;
+    CDvFwG = nullptr;
+    CDvAct* act = ActList;
+    ActList = nullptr;
+    while (act) {
+        CDvAct* next = act->NextAct();
+        delete act;
+        act = next;
+    }
+}
+
+void CDvFirmware::GetMember()
+{
+    if (ActList) ActList->ConnectAll(this);
+}
+
+void CDvFirmware::NSaveToFile(HANDLE file, int mode)
+{
+    Persist::NSaveToFile(file, mode);
+    WriteImage(file);
+    if (ActList) ActList->NSaveToFile(file, 0);
+}
+
+void CDvFirmware::BuildId()
+{
+    NSetId();
+    for (CDvAct* act = ActList; act; act = act->NextAct()) act->BuildId();
+}
+
+void CDvFirmware::BuildLink()
+{
+    for (CDvAct* act = ActList; act; act = act->NextAct()) {
+        act->NSetOwner(ObId, unsigned(ObC));
+        act->BuildLink();
+    }
+}
+
+void CDvFirmware::Export()
+{
+    Persist::Export();
+    ExpFile << std::hex << "CDvOwn:" << static_cast<const void*>(CDvOwn) << "\n"
+            << "CDvFwG:" << static_cast<const void*>(CDvFwG) << "\n"
+            << "FWName:" << FWName << "\n"
+            << "ActList:" << static_cast<const void*>(ActList) << "\n"
+            << "FwDriveClass:" << FwDriveClass << "\n"
+            << "***end***\n";
+    if (ActList) ActList->Export();
+}
+
+int CDvFirmware::FindActViaOwner(unsigned ownerId, unsigned ownerType, unsigned type,
+                                 const char* name)
+{
+    for (size_t i = 0; i < PersArray.size(); ++i) {
+        Persist* p = PersArray[i];
+        if (!p || p->OwnerId != ownerId || p->OwnerType != ownerType || unsigned(p->ObC) != type)
+            continue;
+        if (p->ObSize < CDvAct::NameOffset + int(sizeof(CDvAct::ActName))) continue;
+        const char* actName = reinterpret_cast<const char*>(p) + CDvAct::NameOffset;
+        if (strncmp(actName, name ? name : "", sizeof(CDvAct::ActName)) == 0) return int(i);
+    }
+    return -1;
+}
+
+CDvFwGrp::CDvFwGrp() = default;
+
+void CDvFwGrp::BuildId() { NSetId(); }
+void CDvFwGrp::BuildLink() {}
+void CDvFwGrp::ChkMessage(uint8_t*, int, int, int, uint8_t) {}
+void CDvFwGrp::ChkMsg(HWND, uint8_t, int32_t, uint16_t, CDvData*) {}
+void CDvFwGrp::DispData(HWND, RECT*, int, int, float, float, int) {}
+void CDvFwGrp::GetData(APPTool*, int16_t, int16_t, uint32_t) {}
+void CDvFwGrp::GetData(APPTool*, int16_t, uint32_t) {}
