@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "apptool.h"
 #include "cdvact.h"
 #include "errors.h"
 #include "firmware.h"
@@ -380,8 +381,17 @@ void ProcessRQMessageRem(HWND window)
     SendAtCursor(window, " --> PRQR Request Sent ", false);
 }
 
-void ProcessCaptureData(HWND, int, int)
+void ProcessCaptureData(HWND window, int dx, int dy)
 {
+    EngineGuard lock;
+    for (APPTool* tool : APToolArray) {
+        if (!tool || tool->ToolKind != CaptureToolKind) continue;
+        // The kind comes from a record: only a real capture tool is notified.
+        auto* capture = dynamic_cast<APToolMultiCap*>(tool);
+        if (!capture) continue;
+        capture->NotifyAllSets(CaptureSampleCount++);
+        tool->ReDraw(window, dx, dy, -1, CurrentLayer, false);
+    }
 }
 
 void DRQOnIOMessage(HWND window, bool deleteAnswered, long, bool)

@@ -70,7 +70,9 @@ void CDvAct::SetHeader()
 
 CDvAct::~CDvAct()
 {
+    EngineGuard lock;
     DReqDelete(this);
+    if (CalloutRequest.Action == this) CalloutRequest.Action = nullptr;
 }
 
 char* CDvAct::GetActName() { return ActName; }

@@ -71,6 +71,11 @@ CDvFirmware::~CDvFirmware()
     DevDump << " Deleting CDvFirmware " << FWName << "\n Deleting CDvFwG\n";
     // The request thread may be using the group or an action right now.
     EngineGuard lock;
+    if (CDvFwG && CalloutRequest.Group == CDvFwG) {
+        // A queued callout must not reach a destroyed group.
+        CalloutRequest.Group = nullptr;
+        CalloutPending = false;
+    }
     delete CDvFwG;
     CDvFwG = nullptr;
     CDvAct* act = ActList;
