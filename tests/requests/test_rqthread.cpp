@@ -113,7 +113,7 @@ TEST_F(RQThreadTest, EightStatesStepByStep)
     const StepCase cases[] = {
         {"idle", 3, RQIdle, 0, Silent, 1, {}, {}, RQIdle, 0},
         {"send", 3, RQSendFirst, 0, Silent, 1, {0}, {}, RQWaitReply, 1, true, false, {}, false, 1, true},
-        {"reply before time-out", 3, RQSendFirst, 0, Answer, 4, {0, 1}, {0}, RQWaitReply, 2},
+        {"reply before time-out", 3, RQSendFirst, 0, Answer, 4, {0, 1}, {0}, RQWaitReply, 2, true, false, {}, false, size_t(-1), true},
         {"time-out", 3, RQSendFirst, 0, Silent, 3, {0}, {}, RQIdle, 1, true, false, {}, false, 1, true},
         {"failed read (1028)", 3, RQSendFirst, 0, FailedRead, 4, {0}, {}, RQIdle, 1},
         {"pause", 3, RQReply, 2, Silent, 1, {}, {}, RQSendNext, 2},
@@ -121,7 +121,7 @@ TEST_F(RQThreadTest, EightStatesStepByStep)
         {"continuous", 3, RQSendFirst, 0, Answer, -1, {0, 1, 2}, {0, 1, 2}, RQIdle, 0, true, true, {}, false, 3},
         {"callout during pause", 3, RQReply, 1, Silent, 4, {}, {}, RQReply, 1, true, false, {}, true},
         {"inactive request", 3, RQSendFirst, 0, Silent, 3, {}, {}, RQIdle, 1, true, false, {0}},
-        {"inactive in a cycle", 3, RQSendFirst, 0, Answer, -1, {0, 2}, {0, 2}, RQIdle, 0, true, false, {1}},
+        {"inactive in a cycle", 3, RQSendFirst, 0, Answer, -1, {0}, {0}, RQIdle, 2, true, false, {1}},
         {"300 requests", 300, RQSendFirst, 0, Answer, -1, {-2}, {-2}, RQIdle, 0},
         {"polling off", 3, RQSendFirst, 0, Answer, 1, {}, {}, RQIdle, 0, false},
         {"polling off, send next", 3, RQSendNext, 1, Answer, 1, {}, {}, RQIdle, 1, false},
@@ -143,7 +143,8 @@ TEST_F(RQThreadTest, EightStatesStepByStep)
         Script io;
         io.onWait = [&](int i) {
             if (RQS.State == RQCallWait) return CalloutReply();
-            if (c.reply == Answer) return PollReply();
+            // A device answers only what was sent.
+            if (c.reply == Answer) return RQOutstanding ? PollReply() : false;
             if (c.reply == FailedRead && i == 0) {
                 DRQTimeout(HostWindow, 0, false);
                 SetEvent(RQWEvent);
@@ -209,6 +210,7 @@ TEST_F(RQThreadTest, BrokenChainsAreSkippedWithoutHarm)
     EvTimerActive = true;
     RQS.hWnd = HostWindow;
     DRq.DRQPos = 2;
+    DRq.DRQReplyPos = 2;
     for (int i = 0; i < 2; ++i) {
         ProcessRQMessage(HostWindow);
         DRQOnIOMessage(HostWindow, false, 0, true);
@@ -360,6 +362,7 @@ TEST_F(RQThreadTest, RealThreadPollsThroughTheHostWindow)
             SetEvent(RQWEvent);
         });
     };
+    size_t traced = testsupport::ReadFileText("DRQdump.txt").size();
     SysStatDump = true;
     RQTimeOutVal = 3000;        // generous: no reply may run into it
     RQCalloutTimeOutVal = 3000;
@@ -385,7 +388,7 @@ TEST_F(RQThreadTest, RealThreadPollsThroughTheHostWindow)
     EXPECT_EQ(RQThread, nullptr);
     for (std::thread& t : channel) t.join();
     SysStatDump = false;
-    std::string trace = testsupport::ReadFileText("DRQdump.txt");
+    std::string trace = testsupport::ReadFileText("DRQdump.txt").substr(traced);
     EXPECT_EQ(trace.find("RQTimeout"), std::string::npos) << "every wait ended by its reply";
     EXPECT_NE(trace.find("<-- Request Received CurPos: 2"), std::string::npos);
     DestroyWindow(host);
