@@ -231,7 +231,7 @@ void SetupRQThread(HWND window)
     if (!RQWEvent) RQWEvent = CreateEventA(nullptr, FALSE, FALSE, "RQWait");
     if (!RQWEvent) EndProcessNow();
     if (!g_stop) g_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    ResetEvent(g_stop);
+    if (!g_stop) EndProcessNow();
     RQDone = false;
     RQS.Run = 1;
     HANDLE thread = CreateThread(nullptr, 0, RQThreadProc, &RQS, CREATE_SUSPENDED, nullptr);
@@ -266,6 +266,8 @@ bool StopRQThread(DWORD timeoutMs)
     }
     CloseHandle(RQThread);
     RQThread = nullptr;
+    CloseHandle(g_stop);
+    g_stop = nullptr;
     RQS.State = RQIdle;
     return true;
 }
