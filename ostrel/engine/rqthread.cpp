@@ -172,6 +172,11 @@ public:
     {
         HANDLE handles[2] = {RQWEvent, g_stop};
         DWORD r = WaitForMultipleObjects(2, handles, FALSE, ms);
+        if (r == WAIT_FAILED) {
+            // No usable event: let the time pass instead of spinning.
+            ::Sleep(ms);
+            return false;
+        }
         return r != WAIT_TIMEOUT;
     }
     void Sleep(DWORD ms) override { WaitForSingleObject(g_stop, ms); }
