@@ -5,6 +5,11 @@
 #include <string>
 
 #include "apotext.h"
+#include "cdvact.h"
+#include "firmware.h"
+#include "mimic.h"
+#include "rqthread.h"
+#include "wiomsg.h"
 #include "appbase.h"
 #include "appref.h"
 #include "apptool.h"
@@ -24,6 +29,7 @@ const char* const Rule61 = "====================================================
 // Adding a built-in class is one line here.
 
 template <class T> void ToPending(HANDLE file, HWND) { PersArray.push_back(new T(file)); }
+template <class T> void ConnToPending(HANDLE file, HWND) { PersArray.push_back(new T(file, hLibMain)); }
 
 struct BuiltIn {
     int32_t type;
@@ -33,6 +39,14 @@ struct BuiltIn {
 
 const BuiltIn BuiltIns[] = {
     {TypeId::APOText, "APOText", ToPending<APOText>},
+    {TypeId::CDvAct, "CDvAct", ToPending<CDvAct>},
+    {TypeId::CDvFirmware, "CDvFirmware", ToPending<CDvFirmware>},
+    {TypeId::WIOMsg, "WIOMsg", ToPending<WIOMsg>},
+    {TypeId::MimicIOConn, "MimicIOConn", ConnToPending<MimicIOConn>},
+    {TypeId::MimicDataConn, "MimicDataConn", ConnToPending<MimicDataConn>},
+    {TypeId::MimicNConn, "MimicNConn", ConnToPending<MimicNConn>},
+    {TypeId::MimicXConn, "MimicXConn", ConnToPending<MimicXConn>},
+    {TypeId::MimicSeg, "MimicSeg", ToPending<MimicSeg>},
 };
 
 const BuiltIn* FindBuiltIn(int32_t type)
@@ -133,10 +147,17 @@ int LoadProfile(const char* path, HWND window)
 
     ProfileBaseName(path, AppName, AppNameSize);
 
-    ::array.clear();
-    WCArray.clear();
-    APToolArray.clear();
-    DRarray.clear();
+    {
+        // The request thread may be walking the lists; the old lamps go.
+        EngineGuard lock;
+        ::array.clear();
+        WCArray.clear();
+        APToolArray.clear();
+        DRarray.clear();
+        DRq.DRQPos = 0;
+        DRq.DRQReplyPos = -1;
+        ClearCommLeds();
+    }
     if (window) InvalidateRect(window, nullptr, TRUE);
 
     int32_t type = 0;
@@ -227,6 +248,8 @@ int SaveProfile(const char* path, HWND window)
         if (object) object->BuildId();
     for (APPTool* tool : APToolArray)
         if (tool) tool->BuildId();
+    for (WIOMsg* request : DRarray)
+        if (request) request->BuildId();
     DevDump << " Number Persist Ids Built " << std::dec << IdsBuilt << "\n";
 
     // Linking.
@@ -237,6 +260,8 @@ int SaveProfile(const char* path, HWND window)
         if (object) object->BuildLink();
     for (APPTool* tool : APToolArray)
         if (tool) tool->BuildLink();
+    for (WIOMsg* request : DRarray)
+        if (request) request->BuildLink();
 
     // Writing, in the fixed order: drivers, preferences, canvas, tools, requests.
     for (int i = 0; i < DriverCount; ++i)
@@ -252,6 +277,8 @@ int SaveProfile(const char* path, HWND window)
         tool->NSaveToFile(file, 0);
         tool->DeSelect(window, -1, -1);
     }
+    for (WIOMsg* request : DRarray)
+        if (request) request->NSaveToFile(file, 0);
 
     bool written = FWriteFailures == failuresBefore;
     if (!FlushFileBuffers(file)) written = false;
