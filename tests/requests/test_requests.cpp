@@ -106,9 +106,9 @@ TEST_F(Requests, ExportEndsWithEndLine)
     r.Export();
     ExpFile.close();
     std::string text = testsupport::ReadFileText(dir.file("export.txt"));
-    EXPECT_NE(text.find("IBMsgId:10\n"), std::string::npos);
-    EXPECT_NE(text.find("Parm1:30\n"), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - 10), "***end***\n");
+    EXPECT_NE(text.find("IBMsgId:10\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Parm1:30\r\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 11), "***end***\r\n");
 }
 
 TEST_F(Requests, DeleteRequestKeepsTheRequestAndTheCursorOnItsEntry)
@@ -162,8 +162,8 @@ TEST_F(Requests, FirmwareWithoutActionsSavesItsOwnRecordOnly)
     fw.Export();
     ExpFile.close();
     std::string text = testsupport::ReadFileText(dir.file("export.txt"));
-    EXPECT_NE(text.find("ActList:0\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("FWName:N/A Standard Comms\n"), std::string::npos);
+    EXPECT_NE(text.find("ActList:0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("FWName:N/A Standard Comms\r\n"), std::string::npos);
     EXPECT_EQ(fw.FindActViaOwner(1, 24, 4, "A0"), -1);
     fw.CDvFwG = nullptr;
 }

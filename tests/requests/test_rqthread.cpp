@@ -191,7 +191,7 @@ TEST_F(RQThreadTest, EightStatesStepByStep)
             EXPECT_FALSE(CalloutPending);
         }
         if (c.start == RQSendFirst && c.requests > 0 && !sent.empty()) {
-            const GroupCall& first = dev.group->Calls().front();
+            const GroupCall first = dev.group->Calls().front();
             EXPECT_EQ(first.window, HostWindow);
             EXPECT_EQ(first.messageId, (0x100 + sent[0]) & 0xFF);
         }
