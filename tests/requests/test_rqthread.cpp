@@ -459,3 +459,52 @@ TEST_F(RQThreadTest, UiChangesWhilePollingRuns)
     EXPECT_TRUE(DRarray.empty());
     DestroyWindow(host);
 }
+
+namespace {
+HWND g_lampHost = nullptr;
+HANDLE g_inLamp = nullptr;
+std::atomic<int> g_lampMessages{0};
+LRESULT CALLBACK LampHostProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_USER + 100) {
+        ++g_lampMessages;
+        return 0;
+    }
+    return DefWindowProcA(w, m, wp, lp);
+}
+// A lamp whose drawing talks to the UI thread synchronously.
+void ChattyLamp(void*, HWND, int)
+{
+    SetEvent(g_inLamp);
+    SendMessageA(g_lampHost, WM_USER + 100, 0, 0);
+}
+}  // namespace
+
+TEST_F(RQThreadTest, StopFinishesAThreadThatWaitsOnTheStoppingThread)
+{
+    g_lampHost = testsupport::MakeTestWindow("lamp host");
+    SetWindowLongPtrA(g_lampHost, GWLP_WNDPROC, LONG_PTR(LampHostProc));
+    g_inLamp = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    int lamp = 0;
+    RegisterCommLed(0, &lamp, ChattyLamp);
+    EvTimerActive = true;
+    SetupRQThread(g_lampHost);
+    RQS.State = RQSendFirst;
+    // The thread is now sending to this thread, which does not pump: a stop
+    // that only waited would wait for a thread that waits for it.
+    ASSERT_EQ(WaitForSingleObject(g_inLamp, 20000), WAIT_OBJECT_0);
+    EXPECT_TRUE(StopRQThread(20000));
+    EXPECT_GT(g_lampMessages.load(), 0);
+    EXPECT_EQ(RQThread, nullptr);
+
+    // Stopped, it starts again.
+    g_lampMessages = 0;
+    SetupRQThread(g_lampHost);
+    ASSERT_NE(RQThread, nullptr);
+    RQS.State = RQSendFirst;
+    EXPECT_TRUE(PumpUntil([] { return g_lampMessages.load() > 0; }));
+    EXPECT_TRUE(StopRQThread());
+    ClearCommLeds();
+    CloseHandle(g_inLamp);
+    DestroyWindow(g_lampHost);
+}
