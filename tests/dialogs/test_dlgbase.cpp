@@ -56,14 +56,14 @@ public:
     {
     }
 
-    std::vector<unsigned> commands;   // low words, in order
+    std::vector<unsigned> commands;   // ids of clicks (notification 0), in order
     std::vector<LPARAM> clicks;
     int innerResult = -1;
 
     void InitDlg(HWND window) override { SetDlgItemInt(window, 1000, target_, TRUE); }
     bool DoControls(HWND window, WPARAM command) override
     {
-        commands.push_back(LOWORD(command));
+        if (HIWORD(command) == 0) commands.push_back(LOWORD(command));
         if (LOWORD(command) == 1003 && innerTarget_) {
             if (nested_ == Nested::Page) {
                 AdvancedPage page(*innerTarget_);

@@ -325,7 +325,7 @@ TEST(Layer, ResizableDialogMovesAndSizesItsControls)
     RECT list0 = {}, list1 = {}, refresh0 = {}, refresh1 = {}, cancel0 = {}, cancel1 = {}, grip = {}, client = {};
     SIZE window0 = {};
     MINMAXINFO limits = {};
-    LONG_PTR style = 0;
+    LONG_PTR style = 0, gripStyle = 0;
     HWND gripWindow = nullptr;
     DialogDriver driver;
     driver.ExpectCaption("Resize Test")
@@ -343,7 +343,10 @@ TEST(Layer, ResizableDialogMovesAndSizesItsControls)
             cancel1 = ChildRect(dialog, GetDlgItem(dialog, IDCANCEL));
             SendMessageA(dialog, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
             gripWindow = FindWindowExA(dialog, nullptr, "ScrollBar", nullptr);
-            if (gripWindow) grip = ChildRect(dialog, gripWindow);
+            if (gripWindow) {
+                grip = ChildRect(dialog, gripWindow);
+                gripStyle = GetWindowLongPtrA(gripWindow, GWL_STYLE);
+            }
             GetClientRect(dialog, &client);
         })
         .Press(IDCANCEL);
@@ -363,7 +366,7 @@ TEST(Layer, ResizableDialogMovesAndSizesItsControls)
     EXPECT_EQ(window0.cx, limits.ptMinTrackSize.x);
     EXPECT_EQ(window0.cy, limits.ptMinTrackSize.y);
     ASSERT_NE(nullptr, gripWindow);
-    EXPECT_TRUE(GetWindowLongPtrA(gripWindow, GWL_STYLE) & SBS_SIZEGRIP) << "no size grip";
+    EXPECT_TRUE(gripStyle & SBS_SIZEGRIP) << "no size grip";
     EXPECT_EQ(client.right, grip.right);
     EXPECT_EQ(client.bottom, grip.bottom);
 }

@@ -9,7 +9,7 @@ using testsupport::Dib;
 
 namespace {
 
-const COLORREF Off = RGB(0, 128, 0), On = RGB(255, 0, 0);
+const COLORREF Off = RGB(128, 255, 128), On = RGB(255, 128, 128);   // light: text shows dark on both
 
 // Rows [first, last] that hold a pixel darker than mid-grey inside the box.
 std::pair<int, int> DarkRows(const Dib& dib, RECT box)
@@ -72,12 +72,12 @@ TEST(MiniBrite, CaptionIsCutToItsFieldAndWrittenAtTheTopLeftCorner)
     EXPECT_EQ(On, copy.Colors[1]);
 
     // In the context's own font, colour and (opaque) background.
-    MiniBriteR lamp(20, 20, 100, 40, Off, On, "Run");
-    Dib dib(160, 80);
+    MiniBriteR lamp(20, 20, 100, 70, Off, On, "Run");
+    Dib dib(160, 110);
     lamp.Draw(dib.dc(), 0, 0, 0);
-    RECT corner = {20, 20, 60, 40}, rest = {60, 40, 120, 60};
-    EXPECT_GT(DarkRows(dib, corner).first, -1) << "no caption at the top left";
-    EXPECT_EQ(-1, DarkRows(dib, {21, 41, 119, 59}).first) << "caption outside the corner";
+    RECT corner = {20, 20, 60, 50}, rest = {60, 50, 120, 90};
+    EXPECT_GT(DarkRows(dib, {21, 21, 60, 50}).first, -1) << "no caption at the top left";
+    EXPECT_EQ(-1, DarkRows(dib, {21, 50, 119, 89}).first) << "caption outside the corner";
     EXPECT_GT(CountIn(dib, corner, RGB(255, 255, 255)), 0) << "opaque background of the context";
     EXPECT_EQ(0, CountIn(dib, rest, RGB(255, 255, 255)));
 }
