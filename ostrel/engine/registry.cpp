@@ -211,7 +211,10 @@ bool LoadDriverDll(int index)
 
     size_t menuEntries = MenuArray.size();
     HMODULE module = LoadLibraryA(path.c_str());
-    if (!module) return false;
+    if (!module) {
+        DropMenuEntriesFrom(menuEntries);   // a library whose start-up failed
+        return false;
+    }
 
     for (int i = 0; i < DriverCount; ++i) {
         if (i != index && g_filedModules[i] == module) {
