@@ -14,6 +14,7 @@
 #include "registry.h"
 #include "registryfixture.h"
 #include "testsupport.h"
+#include "wiomsg.h"
 
 using namespace regtest;
 using testsupport::Bytes;
@@ -285,6 +286,33 @@ TEST(Profile, TwoPluginsOwningTheSameIdsSaveAndLoadAProfile)
     auto differ = std::mismatch(again.begin(), again.end(), once.begin());
     EXPECT_TRUE(differ.first == again.end()) << "first difference at offset " << (differ.first - again.begin());
     DestroyWindow(window);
+    ::array.clear();
+    APToolArray.clear();
+}
+
+TEST(Profile, RequestsAreWrittenAfterTheTools)
+{
+    testsupport::TempDir dir;
+    ASSERT_GE(LoadFake("FakeChild.dll", 2), 0);
+    ASSERT_GE(LoadFake("FakeChartA.dll", 0), 0);
+    ::array.clear();
+    APToolArray.clear();
+    DRarray.clear();
+    WIOMsg request(nullptr, nullptr, 25, 25, nullptr, 0, nullptr);
+    DRarray.push_back(&request);
+    APTCreate(40, nullptr, POINT{});
+    APCreate(0x2000009, nullptr, POINT{5, 5});
+
+    std::string path = dir.file("Requests.prf");
+    ASSERT_EQ(SaveProfile(path.c_str(), nullptr), 1);
+    std::vector<RecordHead> heads = Records(testsupport::ReadFileBytes(path));
+    int drivers = LoadedDrivers();
+    ASSERT_EQ(heads.size(), size_t(drivers) + 6);
+    std::vector<int32_t> types;
+    for (size_t i = size_t(drivers); i < heads.size(); ++i) types.push_back(heads[i].type);
+    EXPECT_EQ(types, (std::vector<int32_t>{64, 0x2000009, 40, 17, 18, 35}));
+    EXPECT_EQ(heads.back().id, 5u) << "numbered after every object and tool";
+    DRarray.clear();
     ::array.clear();
     APToolArray.clear();
 }
