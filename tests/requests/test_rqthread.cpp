@@ -117,6 +117,7 @@ TEST_F(RQThreadTest, EightStatesStepByStep)
         {"time-out", 3, RQSendFirst, 0, Silent, 3, {0}, {}, RQIdle, 1, true, false, {}, false, 1, true},
         {"failed read (1028)", 3, RQSendFirst, 0, FailedRead, 4, {0}, {}, RQIdle, 1},
         {"pause", 3, RQReply, 2, Silent, 1, {}, {}, RQSendNext, 2},
+        {"one request", 1, RQSendFirst, 0, Answer, -1, {0}, {0}, RQIdle, 0, true, false, {}, false, 1},
         {"wrap to idle", 2, RQSendFirst, 0, Answer, -1, {0, 1}, {0, 1}, RQIdle, 0, true, false, {}, false, 1},
         {"continuous", 3, RQSendFirst, 0, Answer, -1, {0, 1, 2}, {0, 1, 2}, RQIdle, 0, true, true, {}, false, 3},
         {"callout during pause", 3, RQReply, 1, Silent, 4, {}, {}, RQReply, 1, true, false, {}, true},
