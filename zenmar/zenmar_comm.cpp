@@ -54,6 +54,23 @@ int SendRequest(DataStruct* request, Commdev* settings, HWND window)
     }
 }
 
+bool SendPoll(ZenmarLive& live, DataStruct* request, Commdev* channel, HWND window, uint8_t kind, uint8_t callout)
+{
+    live.CommFlag = 1;
+    if (!channel || !request) return false;
+    channel->SetReceiveBuffer(request->Data, DataStruct::DataSize);
+    channel->ReplyMessage = callout ? WM_COMM_CALLOUT : WM_COMM_REPLY;
+    RegisterRequest r;
+    if (!PollRequest(kind, r)) return false;
+    PrepareRequest(*request, r, uint8_t(live.Station));
+    // The kind is recorded before the frame goes out: the reply may be
+    // handled on the UI thread before the send returns here.
+    request->PollKind = kind;
+    if (BuildReadFrame(request, channel, window) == 1) return true;
+    request->PollKind = 0;
+    return false;
+}
+
 int ReceivedLength(const Commdev* settings)
 {
     return settings ? settings->ReceivedLength : 0;

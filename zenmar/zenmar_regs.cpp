@@ -401,3 +401,19 @@ bool MapItemBytes(const MapItemDesc& item, uint8_t kind, const ZenmarLive& live,
     std::memcpy(out, from + item.SourceOffset, item.Length);
     return true;
 }
+
+int WritePollToMap(const MapItemDesc* items, int count, uint8_t kind, const ZenmarLive& live, const uint8_t* reply,
+                   int length, uint8_t* map, size_t mapSize, void (*written)(int index, void* context),
+                   void* context)
+{
+    if (!items || !map) return 0;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const MapItemDesc& item = items[i];
+        if (item.MessageId != kind || size_t(item.MapOffset) + item.Length > mapSize) continue;
+        if (!MapItemBytes(item, kind, live, reply, length, map + item.MapOffset, mapSize - item.MapOffset)) continue;
+        ++n;
+        if (written) written(i, context);
+    }
+    return n;
+}

@@ -455,3 +455,39 @@ TEST(Model, TermActsMapItemsAndActionsAgreeInBothModels)
         EXPECT_LE(model->MapItemCount, int(MapItemSlots));
     }
 }
+
+TEST(DataMap, PollRepliesWriteTheirItemsOnlyAndNeverPastTheMap)
+{
+    ZenmarLive live = Range0To400();
+    Bytes pvsv = Hex(frames::PvSv1);
+    ASSERT_TRUE(DecodePvSv(live, pvsv.data(), int(pvsv.size())));
+    uint8_t map[Zenmar4MapSize + 4];
+    std::memset(map, 0xCC, sizeof map);
+    std::vector<int> redrawn;
+    auto note = [](int index, void* context) { static_cast<std::vector<int>*>(context)->push_back(index); };
+    EXPECT_EQ(WritePollToMap(Zenmar4MapItems, 6, PollPvSv, live, pvsv.data(), int(pvsv.size()), map,
+                             Zenmar4MapSize, note, &redrawn),
+              2);
+    EXPECT_EQ(redrawn, (std::vector<int>{2, 3}));
+    EXPECT_FLOAT_EQ(FloatAt(map + 4), 25.0f);
+    EXPECT_FLOAT_EQ(FloatAt(map + 8), 100.0f);
+    for (int i : {0, 1, 2, 3, 12, 13, 14, 15, 16, 17}) EXPECT_EQ(map[i], 0xCC) << i;
+
+    // A map too small for an item: that item is left out, nothing is overrun.
+    redrawn.clear();
+    std::memset(map, 0xCC, sizeof map);
+    EXPECT_EQ(WritePollToMap(Zenmar4MapItems, 6, PollPvSv, live, pvsv.data(), int(pvsv.size()), map, 10, note,
+                             &redrawn),
+              1);
+    EXPECT_EQ(redrawn, (std::vector<int>{2}));
+    EXPECT_EQ(map[8], 0xCC);
+
+    // Outputs come as the raw register bytes of the reply.
+    Bytes outputs = Hex(frames::Outputs200_both);
+    EXPECT_EQ(WritePollToMap(Zenmar4MapItems, 6, PollOutputs, live, outputs.data(), int(outputs.size()), map,
+                             Zenmar4MapSize, nullptr, nullptr),
+              2);
+    EXPECT_EQ(map[0], 0x27);
+    EXPECT_EQ(map[3], 0x10);
+    EXPECT_EQ(WritePollToMap(Zenmar4MapItems, 6, PollRange, live, nullptr, 0, map, Zenmar4MapSize, nullptr, nullptr), 0);
+}

@@ -331,3 +331,49 @@ TEST_F(ControllerLine, DebugLevelTwoShowsTheReceivedBytes)
     ClearBoxes();
     ASSERT_TRUE(Command("alarm2 0"));
 }
+
+TEST_F(ControllerLine, SendStepOfThePollCycle)
+{
+    ASSERT_TRUE(Command("alarm1 1"));
+    unsigned long polls = nPolls;
+    live.CommFlag = 0;
+    // Without a channel nothing goes out, but the communication lamp lights.
+    EXPECT_FALSE(SendPoll(live, &d, nullptr, window.hwnd(), PollPvSv, 0));
+    EXPECT_EQ(live.CommFlag, 1);
+    // The command actions' kinds are never sent.
+    for (uint8_t kind : {0, 6, 9, 24, 29}) EXPECT_FALSE(SendPoll(live, &d, &channel, window.hwnd(), kind, 0));
+    EXPECT_EQ(nPolls, polls);
+
+    auto reply = [&](UINT expected) {
+        size_t before = window.received.size();
+        EXPECT_TRUE(window.PumpUntil([&] { return window.received.size() > before; }, 10000));
+        if (window.received.size() <= before) return false;
+        EXPECT_EQ(window.received.back().message, expected);
+        window.WaitRQ();
+        if (!PreDecodeReply(window.hwnd(), &d, &channel)) return false;
+        return HandlePollReply(live, d, PendingReply, ReceivedLength(&channel), tally).Decoded;
+    };
+    live.Station = 1;
+    ASSERT_TRUE(SendPoll(live, &d, &channel, window.hwnd(), PollAlarms, 0));
+    EXPECT_EQ(d.PollKind, PollAlarms);
+    EXPECT_EQ(channel.ReplyMessage, unsigned(WM_COMM_REPLY));
+    EXPECT_TRUE(reply(WM_COMM_REPLY));
+    EXPECT_EQ(live.Alarm1, 1);
+    EXPECT_EQ(live.CommFlag, 0);
+
+    // A callout's reply comes as 1027.
+    ASSERT_TRUE(SendPoll(live, &d, &channel, window.hwnd(), PollAlarms, 1));
+    EXPECT_EQ(channel.ReplyMessage, unsigned(WM_COMM_CALLOUT));
+    EXPECT_TRUE(reply(WM_COMM_CALLOUT));
+
+    // The device's station goes into the frame.
+    ASSERT_TRUE(Command("@200 pv 123.4"));
+    live.Station = 200;
+    live.RangeLow = 0.0f;  // the stand-in's range: 0.0 to 400.0
+    live.Span = 400.0f;
+    ASSERT_TRUE(SendPoll(live, &d, &channel, window.hwnd(), PollPvSv, 0));
+    EXPECT_TRUE(reply(WM_COMM_REPLY));
+    EXPECT_FLOAT_EQ(live.PV, 123.4f);
+    EXPECT_EQ(nPolls, polls + 3);
+    ASSERT_TRUE(Command("alarm1 0"));
+}
