@@ -7,6 +7,9 @@
 // dialog procedure, so that a Dlg1 dialog can be opened from inside a Dlg
 // dialog. Every command, OK and Cancel included, reaches DoControls first; OK
 // then asks DoOk, which may refuse (false) to keep the dialog open.
+// The object shown is bound to its dialog window (DWLP_USER), so a second
+// dialog of the same base opened from inside the first leaves the first
+// one's messages with the first object.
 #pragma once
 
 #include <windows.h>

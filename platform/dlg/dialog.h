@@ -19,7 +19,8 @@
 //   if (CLabel().DoModal(parent) == IDOK) ...
 //
 // This library is static: each module links its own copy, so ThisModule() is
-// the module whose code made the dialog and holds its templates.
+// the module whose code made the dialog and holds its templates. The dialog
+// object is bound to its window through DWLP_USER (the layer's own slot).
 #pragma once
 
 #include <windows.h>
