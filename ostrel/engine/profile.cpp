@@ -6,6 +6,9 @@
 
 #include "apotext.h"
 #include "cdvact.h"
+#include "cdvdmap.h"
+#include "cdvtact.h"
+#include "cdvterm.h"
 #include "firmware.h"
 #include "mimic.h"
 #include "rqthread.h"
@@ -47,6 +50,11 @@ const BuiltIn BuiltIns[] = {
     {TypeId::MimicNConn, "MimicNConn", ConnToPending<MimicNConn>},
     {TypeId::MimicXConn, "MimicXConn", ConnToPending<MimicXConn>},
     {TypeId::MimicSeg, "MimicSeg", ToPending<MimicSeg>},
+    {TypeId::CDvTermAsm, "CDvTermAsm", ToPending<CDvTermAsm>},
+    {TypeId::CDvTermination, "CDvTermination", ToPending<CDvTermination>},
+    {TypeId::CDvTermAct, "CDvTermAct", ToPending<CDvTermAct>},
+    {TypeId::CDvActR1, "CDvActR1", ToPending<CDvActR1>},
+    {TypeId::CDvDMap, "CDvDMap", ToPending<CDvDMap>},
 };
 
 const BuiltIn* FindBuiltIn(int32_t type)

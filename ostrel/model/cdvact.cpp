@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cdvdevice.h"
+#include "cdvtact.h"
+#include "cdvterm.h"
 #include "fileio.h"
 #include "firmware.h"
 #include "globals.h"
@@ -70,9 +73,15 @@ void CDvAct::SetHeader()
 
 CDvAct::~CDvAct()
 {
-    EngineGuard lock;
-    DReqDelete(this);
-    if (CalloutRequest.Action == this) CalloutRequest.Action = nullptr;
+    {
+        EngineGuard lock;
+        DReqDelete(this);
+        if (CalloutRequest.Action == this) CalloutRequest.Action = nullptr;
+    }
+    // The term-acts go with their action (each deletes the ones after it).
+    CDvTermAct* head = CDvTAct;
+    CDvTAct = nullptr;
+    delete head;
 }
 
 char* CDvAct::GetActName() { return ActName; }
@@ -123,7 +132,26 @@ void CDvAct::ConnectAll(CDvFirmware* firmware)
     }
 }
 
-void CDvAct::GetMember() { ClaimRequests(); }
+int CDvAct::FindTermActViaOwner(int ownerId, int ownerType, int type, const char* name)
+{
+    return FindNamedRecord(unsigned(ownerId), unsigned(ownerType), unsigned(type), CDvTermAct::NameOffset,
+                           int(sizeof(CDvTermAct::Name)), name);
+}
+
+void CDvAct::GetMember()
+{
+    for (CDvTermAct* t = CDvTAct; t; t = t->NextTermAct()) {
+        int i = FindTermActViaOwner(int(ObId), ObC, CDvTermAct::TypeCode, t->Name);
+        if (i >= 0) {
+            if (CDvTermAct* loaded = dynamic_cast<CDvTermAct*>(PersArray[size_t(i)])) {
+                t->Copy(loaded, this);
+                TakeRecord(loaded);
+            }
+        }
+        t->GetMember(CDvTAct);
+    }
+    ClaimRequests();
+}
 
 // Every saved request of this action comes back, in PersArray order, at the
 // end of the request list.
@@ -131,12 +159,13 @@ void CDvAct::ClaimRequests()
 {
     // The device's window is taken by the device when it re-links its model.
     CDvFwGrp* group = CDvOwn ? CDvOwn->CDvFwG : nullptr;
+    HWND window = CDvOwn && CDvOwn->CDvOwn ? CDvOwn->CDvOwn->HWnd : nullptr;
     for (;;) {
         int i = GetIdViaOwner(ObId, unsigned(ObC), WIOMsg::Type);
         if (i < 0) break;
         Persist* record = PersArray[i];
         PersArray.erase(PersArray.begin() + i);
-        WIOMsg* request = new WIOMsg(nullptr, group, IBMsgId, OBMsgId, this, 0, nullptr);
+        WIOMsg* request = new WIOMsg(window, group, IBMsgId, OBMsgId, this, 0, nullptr);
         if (record->ObSize == WIOMsg::RecordSize) request->Copy(static_cast<WIOMsg*>(record));
         DRq.AddRequest(request);
         delete record;
@@ -148,6 +177,7 @@ void CDvAct::NSaveToFile(HANDLE file, int mode)
     if (InUse) {
         Persist::NSaveToFile(file, mode);
         WriteImage(file);
+        if (CDvTAct) CDvTAct->NSaveToFile(file, 0);
     }
     if (NextAct()) NextAct()->NSaveToFile(file, 0);
 }
@@ -156,10 +186,15 @@ void CDvAct::BuildId()
 {
     NSetId();
     InUse = 0;
+    for (CDvTermAct* t = CDvTAct; t; t = t->NextTermAct()) t->BuildId();
 }
 
 void CDvAct::BuildLink()
 {
+    for (CDvTermAct* t = CDvTAct; t; t = t->NextTermAct()) {
+        t->NSetOwner(ObId, unsigned(ObC));
+        t->BuildLink();
+    }
     EngineGuard lock;
     for (WIOMsg* r : DRarray)
         if (r && r->CDvA == this) r->NSetOwner(ObId, unsigned(ObC));
@@ -176,5 +211,6 @@ void CDvAct::Export()
             << "State:" << char(State) << "\n"
             << "CDvTAct:" << static_cast<const void*>(CDvTAct) << "\n"
             << "***end***\n";
+    if (CDvTAct) CDvTAct->Export();
     if (NextAct()) NextAct()->Export();
 }

@@ -84,6 +84,10 @@ public:
     // Removes (and destroys) the action's requests from the request list.
     ~CDvAct() override;
 
+    // Index in PersArray of the first pending term-act record with these owner
+    // ids and type whose name equals `name`; -1 when there is none.
+    static int FindTermActViaOwner(int ownerId, int ownerType, int type, const char* name);
+
     CDvAct* NextAct() const { return static_cast<CDvAct*>(CDvNext); }
 
 private:
