@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "apotext.h"
 #include "apptool.h"
 #include "devfixture.h"
 #include "mimic.h"
@@ -192,9 +193,12 @@ TEST_F(DevFile, SavingWritesOnlyTheUsedPartsAndLoadingMergesThem)
     EXPECT_EQ(Types(Records(testsupport::ReadFileBytes(path_))), Types(recs));
 }
 
-TEST_F(DevFile, LampsBeforeTheirDeviceAreFoundAgain)
+// The device last in the list, so also the last to claim its records.
+TEST_F(DevFile, LampsBeforeTheirDeviceAreFoundAgainAndTheDeviceGetsItsTexts)
 {
-    Build();
+    CDvDevice* d = Build();
+    for (const char* text : {"one", "two", "three"}) (new APOText(text, 0, 0))->Attach(d);
+    ASSERT_EQ(d->TextCount(), 3);
     std::reverse(::array.begin(), ::array.end());
     ASSERT_EQ(SaveProfile(path_.c_str(), nullptr), 1);
     ClearAll();
@@ -202,6 +206,7 @@ TEST_F(DevFile, LampsBeforeTheirDeviceAreFoundAgain)
     ASSERT_EQ(::array.size(), 3u);
     CDvDevice* e = Loaded();
     ASSERT_EQ(e, ::array[2]);
+    EXPECT_EQ(e->TextCount(), 3);
     for (int i = 0; i < 2; ++i) {
         CDvIODevice* lamp = dynamic_cast<CDvIODevice*>(::array[i]);
         ASSERT_NE(lamp, nullptr);
