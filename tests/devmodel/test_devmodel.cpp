@@ -320,3 +320,84 @@ TEST_F(DevModel, NotesKeepTextsUpToTheirFields)
     EXPECT_EQ(r.ObC, 101);
     EXPECT_EQ(r.ObSize, 144);
 }
+
+namespace {
+
+class BareDevice : public CDvDevice {
+public:
+    BareDevice() = default;
+    void BuildStruct(HWND) override {}
+};
+
+class BarePoint : public CDvIODevice {
+public:
+    explicit BarePoint(void* file) : CDvIODevice(file) {}
+    void Export() override { CDvIODevice::Export(); }
+};
+
+// A record of `size` bytes of `type` whose body is all 0xDE.
+std::vector<uint8_t> StaleRecord(int32_t size, int32_t type, int32_t layer)
+{
+    testsupport::Bytes b;
+    b.u32(0).i32(size).u16(1).u16(0).i32(type).text("stale", 20).zeros(20);
+    std::vector<uint8_t> bytes = b.get();
+    bytes.resize(size_t(size), 0xDE);
+    std::memcpy(&bytes[88], &layer, 4);
+    return bytes;
+}
+
+HANDLE OpenFor(const std::string& path)
+{
+    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+}  // namespace
+
+TEST_F(DevModel, RecordsReadOverModelObjectsBringNoPointers)
+{
+    testsupport::TempDir dir;
+    std::string path = dir.file("stale.prf");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, StaleRecord(240, 0x2000099, 0)));
+    HANDLE f = OpenFor(path);
+    BareDevice* d = new BareDevice;
+    d->SetSize(240);
+    d->ReLoad(f);
+    CloseHandle(f);
+    EXPECT_EQ(d->TAList, nullptr);
+    EXPECT_EQ(d->Fw, nullptr);
+    EXPECT_EQ(d->MC, nullptr);
+    EXPECT_EQ(d->DataMap, nullptr);
+    EXPECT_EQ(d->TextChain, nullptr);
+    EXPECT_EQ(d->CaptureTool, nullptr);
+    delete d;   // frees nothing it did not build
+
+    struct LayerCase { int32_t stored, kept; };
+    for (LayerCase c : {LayerCase{70000, -1}, LayerCase{-5, -1}, LayerCase{3, 3}, LayerCase{-1, -1}}) {
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, StaleRecord(268, 14, c.stored)));
+        f = OpenFor(path);
+        BarePoint* p = new BarePoint(f);
+        CloseHandle(f);
+        EXPECT_EQ(p->Layer, c.kept) << c.stored;
+        EXPECT_STREQ(p->ObDesc, "CDvDevice");
+        EXPECT_EQ(p->CDvTAct, nullptr);
+        EXPECT_EQ(p->CDvTOwner, nullptr);
+        EXPECT_EQ(p->MC, nullptr);
+        EXPECT_EQ(p->ValueBytes(), nullptr);
+        delete p;
+    }
+
+    struct Member { int32_t size, type; };
+    for (Member m : {Member{156, 8}, Member{124, 7}, Member{160, 30}, Member{144, 101}}) {
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, StaleRecord(m.size, m.type, 0)));
+        f = OpenFor(path);
+        Persist* r = nullptr;
+        switch (m.type) {
+        case 8: r = new CDvTermination(f); break;
+        case 7: r = new CDvTermAsm(f); break;
+        case 30: r = new CDvTermAct(f); break;
+        default: r = new CDvActR1(f); break;
+        }
+        CloseHandle(f);
+        delete r;   // follows no chain, frees no I/O object
+    }
+}
