@@ -9,6 +9,7 @@
 #include "cdvlist.h"
 #include "devfixture.h"
 #include "mimic.h"
+#include "wprop.h"
 
 using namespace devtest;
 using Names = std::vector<std::string>;
@@ -400,4 +401,55 @@ TEST_F(DevModel, RecordsReadOverModelObjectsBringNoPointers)
         CloseHandle(f);
         delete r;   // follows no chain, frees no I/O object
     }
+}
+
+TEST_F(DevModel, ViewDataMapWithoutAMapSaysSoAndTheMenuOwnerIsCleared)
+{
+    BareDevice d;
+    HMENU menu = CreatePopupMenu();
+    d.DoMenu(menu);
+    EXPECT_EQ(LMenuOwner, &d);
+    char caption[40] = {};
+    GetMenuStringA(menu, CDvDevice::ViewDataMap, caption, sizeof caption, MF_BYCOMMAND);
+    EXPECT_STREQ(caption, "View Data Map");
+    DestroyMenu(menu);
+    d.DoLMenu(nullptr, CDvDevice::ViewDataMap, 0);
+    ASSERT_EQ(testsupport::Boxes().size(), 1u);
+    EXPECT_EQ(testsupport::Boxes()[0].text, "DataMap does not exist for this device");
+    EXPECT_EQ(testsupport::Boxes()[0].caption, "Message");
+    EXPECT_EQ(LMenuOwner, nullptr);
+}
+
+TEST_F(DevModel, PropertiesOfAnIOPointNameItsActionAndTerminalOnlyWhenWired)
+{
+    CDvDevice* d = PlaceDevice();
+    d->SetTAList(1);
+    CDvIODevice* lamp = PlaceLamp(d, 50, 30, 25, 25, 300, 40);
+    ASSERT_NE(lamp, nullptr);
+    auto lines = [] {
+        std::vector<std::string> out;
+        for (int i = 0; i < WPL.Count; ++i) out.push_back(WPL.Lines[i].Text);
+        WPL.Clear();
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& v, const std::string& prefix) {
+        return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+    };
+    WPL.Clear();
+    lamp->GetProperties(false, 1, nullptr);
+    std::vector<std::string> wired = lines();
+    EXPECT_TRUE(has(wired, "Action Name: \tPoll Alarms"));
+    EXPECT_TRUE(has(wired, "Terminal : \tFuji1,7-8A"));
+    EXPECT_TRUE(has(wired, "TermActOwnerId"));
+    ::array.erase(std::find(::array.begin(), ::array.end(), static_cast<APPOBJ*>(lamp)));
+    FindTermAct(d, "Fuji1,7-8A")->CDvIOD = nullptr;
+    lamp->CDvTAct = nullptr;
+    lamp->GetProperties(false, 1, nullptr);
+    std::vector<std::string> unwired = lines();
+    EXPECT_FALSE(has(unwired, "Action Name"));
+    EXPECT_FALSE(has(unwired, "Terminal "));
+    EXPECT_TRUE(has(unwired, "CDvTAct"));
+    delete lamp;
+    d->GetProperties(false, 1, nullptr);
+    EXPECT_TRUE(has(lines(), "Firmware: \tN/A Standard Comms"));
 }
