@@ -453,3 +453,54 @@ TEST_F(DevModel, PropertiesOfAnIOPointNameItsActionAndTerminalOnlyWhenWired)
     d->GetProperties(false, 1, nullptr);
     EXPECT_TRUE(has(lines(), "Firmware: \tN/A Standard Comms"));
 }
+
+namespace {
+
+class CountingGroup : public CDvFwGrp {
+public:
+    int Calls = 0;
+    void ProcMsg(HWND, uint8_t, uint8_t, uint16_t, CDvData*) override {}
+    void GetData(APPTool*, int16_t, int16_t, uint32_t) override { ++Calls; }
+    void GetData(APPTool*, int16_t, uint32_t) override { ++Calls; }
+};
+
+}  // namespace
+
+TEST_F(DevModel, DataForAToolGoesToTheGroupOnlyWhileAToolIsConnected)
+{
+    BareDevice d;
+    d.Fw = new CDvFirmware("fw", &d, 0);
+    CountingGroup* group = new CountingGroup;
+    d.Fw->CDvFwG = group;
+    d.GetData(nullptr, 1, 0, 5ul);
+    d.GetData(nullptr, 1, 5ul);
+    EXPECT_EQ(group->Calls, 0);
+    d.CaptureTool = reinterpret_cast<APPTool*>(&d);   // any non-null tool
+    d.GetData(nullptr, 1, 0, 6ul);
+    d.GetData(nullptr, 1, 6ul);
+    EXPECT_EQ(group->Calls, 2);
+    d.CaptureTool = nullptr;
+}
+
+TEST_F(DevModel, ExportWritesTheDeviceThenItsFirmwareAndAssemblies)
+{
+    CDvDevice* d = PlaceDevice();
+    ExpFile.open("export.txt", std::ios::out | std::ios::trunc);
+    d->Export();
+    ExpFile.close();
+    std::string text = testsupport::ReadFileText("export.txt");
+    auto at = [&](const std::string& key) { return text.find(key); };
+    ASSERT_NE(at("TAList:"), std::string::npos);
+    EXPECT_LT(at("DataMap:"), at("FWName:N/A Standard Comms"));
+    ASSERT_NE(at("Name:BT3\r\n"), std::string::npos);
+    EXPECT_LT(at("ActName:Change Node Id"), at("Name:BT3\r\n"));
+    // Each action is followed by its term-acts; assemblies by their terminals.
+    EXPECT_LT(at("ActName:Poll Alarms"), at("Name:Fuji1,7-8F"));
+    EXPECT_LT(at("Name:Fuji1\r\n"), at("Name:7-8F"));
+    EXPECT_NE(at("IODeviceId:"), std::string::npos);
+    EXPECT_NE(at("IOType:"), std::string::npos);
+    size_t ends = 0;
+    for (size_t p = text.find("***end***"); p != std::string::npos; p = text.find("***end***", p + 1)) ++ends;
+    // Device, firmware, 8 actions, 11 term-acts, 8 assemblies, 11 terminals.
+    EXPECT_EQ(ends, 1u + 1 + 8 + 11 + 8 + 11);
+}
