@@ -504,3 +504,23 @@ TEST_F(DevModel, ExportWritesTheDeviceThenItsFirmwareAndAssemblies)
     // Device, firmware, 8 actions, 11 term-acts, 8 assemblies, 11 terminals.
     EXPECT_EQ(ends, 1u + 1 + 8 + 11 + 8 + 11);
 }
+
+TEST_F(DevModel, ActionListShowsEveryActionInChainOrderWithItsAddress)
+{
+    CDvDevice* d = PlaceDevice();
+    HWND w = testsupport::MakeTestWindow("acts", 300, 300, false);
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 200, 200, w, HMENU(1001), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    SendMessageA(list, LB_ADDSTRING, 0, LPARAM("old"));
+    d->BuildCDvActList(w, 1001);
+    ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 8);
+    int i = 0;
+    for (CDvAct* a = d->Fw->ActList; a; a = a->NextAct(), ++i) {
+        char text[64] = {};
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        EXPECT_STREQ(text, a->ActName);
+        EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, WPARAM(i), 0), LRESULT(a));
+    }
+    EXPECT_TRUE(testsupport::Boxes().empty());
+    DestroyWindow(w);
+}
