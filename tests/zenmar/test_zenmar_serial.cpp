@@ -14,6 +14,7 @@
 #include "replywindow.h"
 #include "testsupport.h"
 #include "zenmar_comm.h"
+#include "zenmar_group.h"
 #include "zenmar_regs.h"
 
 using mordaxtest::ReplyWindow;
@@ -376,4 +377,111 @@ TEST_F(ControllerLine, SendStepOfThePollCycle)
     EXPECT_FLOAT_EQ(live.PV, 123.4f);
     EXPECT_EQ(nPolls, polls + 3);
     ASSERT_TRUE(Command("alarm1 0"));
+}
+
+namespace {
+
+// The device side of the message group, recording what it is asked to do.
+class FakeDevice : public ZenmarDeviceLink {
+public:
+    Commdev* channel = nullptr;
+    int lampDraws = 0, valueDraws = 0;
+    ZenmarLive lastLamps;
+    uint8_t map[Zenmar4MapSize + 2];
+    std::vector<int> redrawn;
+
+    FakeDevice() { std::memset(map, 0xCC, sizeof map); }
+    Commdev* Channel() override { return channel; }
+    void DrawLamps(const ZenmarLive& v) override
+    {
+        ++lampDraws;
+        lastLamps = v;
+    }
+    void DrawValues(const ZenmarLive&) override { ++valueDraws; }
+    uint8_t* MapBuffer(size_t& size) override
+    {
+        size = Zenmar4MapSize;
+        return map;
+    }
+    void MapItemWritten(int index) override { redrawn.push_back(index); }
+};
+
+float MapFloat(const uint8_t* p)
+{
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
+}  // namespace
+
+TEST_F(ControllerLine, MessageGroupPollsDecodesAndFillsTheDataMap)
+{
+    ASSERT_TRUE(Command("range 3 0 0 4000 1"));
+    ASSERT_TRUE(Command("pv 37.6"));
+    ASSERT_TRUE(Command("sv 120"));
+    ASSERT_TRUE(Command("alarm2 1"));
+    ASSERT_TRUE(Command("out1 1"));
+    ASSERT_TRUE(Command("out2 0"));
+    FakeDevice device;
+    device.channel = &channel;
+    CDvZenmarFwGrp group;
+    group.Device = &device;
+    group.Request = &d;
+    group.Live.Station = 1;
+
+    // One exchange as the engine runs it: ProcMsg on the send step, ChkMsg
+    // with the awaited action's id when the reply message has come.
+    auto exchange = [&](uint8_t kind) {
+        size_t before = window.received.size();
+        int lamps = device.lampDraws;
+        group.ProcMsg(window.hwnd(), kind, 0, 0, nullptr);
+        EXPECT_EQ(device.lampDraws, lamps + 1) << "the communication lamp lights on sending";
+        EXPECT_EQ(device.lastLamps.CommFlag, 1);
+        if (!window.PumpUntil([&] { return window.received.size() > before; }, 10000)) return false;
+        window.WaitRQ();
+        group.ChkMsg(window.hwnd(), kind, 0, 0, nullptr);
+        return window.received.back().message == unsigned(WM_COMM_REPLY);
+    };
+    ASSERT_TRUE(exchange(PollRange));
+    EXPECT_FLOAT_EQ(group.Live.Span, 400.0f);
+    EXPECT_TRUE(device.redrawn.empty());
+
+    ASSERT_TRUE(exchange(PollPvSv));
+    EXPECT_EQ(device.valueDraws, 1);
+    EXPECT_EQ(device.redrawn, (std::vector<int>{2, 3}));
+    EXPECT_FLOAT_EQ(MapFloat(device.map + 4), 37.6f);
+    EXPECT_FLOAT_EQ(MapFloat(device.map + 8), 120.0f);
+
+    ASSERT_TRUE(exchange(PollAlarms));
+    ASSERT_TRUE(exchange(PollOutputs));
+    EXPECT_EQ(device.redrawn, (std::vector<int>{2, 3, 4, 5, 0, 1}));
+    EXPECT_EQ(device.map[12], 0);
+    EXPECT_EQ(device.map[13], 1);
+    EXPECT_EQ(device.map[0], 0x27);  // output 1: 10000
+    EXPECT_EQ(device.map[1], 0x10);
+    EXPECT_EQ(device.map[2], 0);
+    EXPECT_EQ(device.map[3], 0);
+    EXPECT_EQ(device.lastLamps.CommFlag, 0);
+    EXPECT_EQ(device.lastLamps.Output1, 1);
+    EXPECT_EQ(device.map[Zenmar4MapSize], 0xCC);
+    EXPECT_EQ(group.Tally.Data, 4u);
+
+    // A spoilt reply changes nothing of the map and keeps the lamp lit.
+    ASSERT_TRUE(Command("next badcrc"));
+    ASSERT_TRUE(Command("pv 50"));
+    ASSERT_TRUE(exchange(PollPvSv));
+    EXPECT_FLOAT_EQ(MapFloat(device.map + 4), 37.6f);
+    EXPECT_EQ(group.Live.CommFlag, 1);
+    EXPECT_EQ(group.Tally.Dropped, 1u);
+
+    // Without a channel nothing is sent; the lamp still shows the attempt.
+    device.channel = nullptr;
+    unsigned long polls = nPolls;
+    group.ProcMsg(window.hwnd(), PollPvSv, 0, 0, nullptr);
+    EXPECT_EQ(nPolls, polls);
+    EXPECT_EQ(device.lastLamps.CommFlag, 1);
+    ASSERT_TRUE(Command("alarm2 0"));
+    ASSERT_TRUE(Command("pv 25"));
+    ASSERT_TRUE(Command("sv 100"));
 }

@@ -1,0 +1,41 @@
+// The controllers' message group: poll send step and reply step.
+#include "zenmar_group.h"
+
+#include "zenmar_comm.h"
+
+void CDvZenmarFwGrp::ProcMsg(HWND window, uint8_t kind, uint8_t callout, uint16_t, CDvData*)
+{
+    Live.CommFlag = 1;
+    if (Device) Device->DrawLamps(Live);
+    Commdev* channel = Device ? Device->Channel() : nullptr;
+    if (!channel || !Request) return;
+    SendPoll(Live, Request, channel, window, kind, callout);
+}
+
+void CDvZenmarFwGrp::ChkMsg(HWND window, uint8_t id, int32_t, uint16_t, CDvData*)
+{
+    Commdev* channel = Device ? Device->Channel() : nullptr;
+    if (!channel || !Request) return;
+    if (!PreDecodeReply(window, Request, channel)) return;
+    int received = ReceivedLength(channel);
+    PollOutcome outcome = HandlePollReply(Live, *Request, PendingReply, received, Tally);
+    if (!outcome.Decoded) return;
+
+    switch (outcome.Kind) {
+    case PollPvSv: Device->DrawValues(Live); break;
+    case PollAlarms:
+    case PollOutputs: Device->DrawLamps(Live); break;
+    default: return;  // the range reply fills no map item
+    }
+    // The items are those of the awaited action; a reply decoded for
+    // another kind than that action's writes none.
+    if (id != outcome.Kind) return;
+    size_t size = 0;
+    uint8_t* map = Device->MapBuffer(size);
+    if (!map || !Model) return;
+    struct Redraw {
+        static void Item(int index, void* link) { static_cast<ZenmarDeviceLink*>(link)->MapItemWritten(index); }
+    };
+    WritePollToMap(Model->MapItems, Model->MapItemCount, id, Live, Request->Data, received, map, size, Redraw::Item,
+                   Device);
+}
