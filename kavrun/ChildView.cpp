@@ -10,6 +10,7 @@
 #include "profile.h"
 #include "render.h"
 #include "resource.h"
+#include "rqthread.h"
 
 app::StatusBar* MainStatusBar = nullptr;
 char PollStatusText[PollTextSize] = {};
@@ -24,31 +25,6 @@ void Format(char (&buffer)[N], const char* format, Args... args)
 {
     std::snprintf(buffer, N, format, args...);
 }
-
-// Messages from the communication side.
-const UINT MsgPollReply = WM_USER + 2;
-const UINT MsgCalloutReply = WM_USER + 3;
-const UINT MsgReadFailed = WM_USER + 4;
-
-// States of the request thread that the view sets.
-const int RequestIdle = 0;
-const int RequestSendFirst = 1;
-
-// ---- Engine calls (request thread, profile loading, painting, mouse).
-
-void SetRequestState(int state)
-{
-    (void)state;
-}
-
-void SetRequestPause(int milliseconds)
-{
-    (void)milliseconds;
-}
-
-void OnPollReply(HWND wnd) { (void)wnd; }
-void OnCalloutReply(HWND wnd) { (void)wnd; }
-void OnReadFailed(HWND wnd) { (void)wnd; }
 
 void ShowCounters(const char* pollFormat)
 {
@@ -86,7 +62,7 @@ int CCanvasView::OnCreate()
     ZNEnvironment = 1;   // the runtime host
     OpenCommandLineProfile();
     SetTimer(WatchdogTimer, UINT(SysTimerFreq));
-    SetRequestPause(RequestPause);
+    RQS.Pause = RequestPause;
     return 0;
 }
 
@@ -185,7 +161,7 @@ void CCanvasView::OnPollStart()
         Format(PollStatusText, "%s", "Poll:Continuous");
         EvTimerActive = true;
         UseEvTrigger = true;
-        SetRequestState(RequestSendFirst);
+        RQS.State = RQSendFirst;
     }
 }
 
@@ -195,21 +171,21 @@ void CCanvasView::OnPollStop()
     SetStatusPane(kPollPane, "Poll:Stopped");
     EvTimerActive = false;
     UseEvTrigger = false;
-    SetRequestState(RequestIdle);
+    RQS.State = RQIdle;
 }
 
 void CCanvasView::OnTimer(UINT_PTR id)
 {
     switch (id) {
     case PollTimer:
-        SetRequestState(RequestSendFirst);
+        RQS.State = RQSendFirst;
         SetTimer(ReplyTimer, ReplyTimerPeriod);
         ShowCounters("Poll:Active, P:%lu R:%lu");
         break;
     case WatchdogTimer:
         ++SysTimerValue;
         if (EvTimerActive && EvTimer == 0) {
-            if (SysTimerValue > SysTimeOutIV) SetRequestState(RequestSendFirst);
+            if (SysTimerValue > SysTimeOutIV) RQS.State = RQSendFirst;
             ShowCounters("Poll:Active,P:%lu R:%lu");
         }
         break;
@@ -232,14 +208,14 @@ LRESULT CCanvasView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         OnTimer(wParam);
         return 0;
-    case MsgPollReply:
-        OnPollReply(hwnd());
+    case WM_RQPOLLREPLY:
+        DRQOnIOMessage(hwnd(), false, 100000, EvTimerActive);
         return 0;
-    case MsgCalloutReply:
-        OnCalloutReply(hwnd());
+    case WM_RQCALLOUTREPLY:
+        ProcessCalloutReply(hwnd());
         return 0;
-    case MsgReadFailed:
-        OnReadFailed(hwnd());
+    case WM_RQREADFAILED:
+        DRQTimeout(hwnd(), 0, false);
         return 0;
     }
     return app::Window::WindowProc(msg, wParam, lParam);

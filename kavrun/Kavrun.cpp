@@ -1,9 +1,11 @@
 #include "Kavrun.h"
 
 #include "MainFrm.h"
+#include "globals.h"
 #include "menuarray.h"
 #include "Splash.h"
 #include "resource.h"
+#include "rqthread.h"
 
 bool CRuntimeApp::InitInstance()
 {
@@ -65,8 +67,10 @@ CAboutBox::CAboutBox() : dlg::Dialog(IDD_ABOUTBOX) {}
 
 void StartRequestThread()
 {
+    SetupRQThread(hWndMain);
 }
 
 void StopRequestThread()
 {
+    StopRQThread();
 }

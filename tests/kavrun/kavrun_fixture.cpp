@@ -33,6 +33,7 @@ void KavrunFixture::Stop()
     EvTimerActive = false;
     UseEvTrigger = false;
     SysTimerValue = 0;
+    SysTimeOutIV = 4;
     nPolls = nReplies = nTimeouts = 0;
 }
 

@@ -1,16 +1,19 @@
 // KavrunLamps.dll: a child-device stand-in for Kavrun's tests and the demo.
 // It offers one canvas object, a lamp: a box filled with the colour that its
 // label names as six hex digits RRGGBB (black when the label is no colour),
-// framed in black, with its texts.
+// framed in black, with its texts. A lamp labelled "autostart" starts
+// polling when it is loaded, as a controller with AutoStart does.
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "appref.h"
 #include "globals.h"
 #include "iobase.h"
 #include "menuarray.h"
 #include "profile.h"
+#include "rqthread.h"
 
 namespace {
 
@@ -29,6 +32,12 @@ public:
     {
         NReLoad(file, RecordSize, LampType, "TestLamp");
         TidyLoaded();
+        // A lamp labelled "autostart" acts as a controller with AutoStart: it
+        // finds its channel open and asks the host to start polling.
+        if (std::strcmp(Label, "autostart") == 0) {
+            CommConnected = true;
+            StartEventTimer();
+        }
     }
 
     void BuildId() override

@@ -15,6 +15,7 @@
 #include "kavrun_process.h"
 #include "menuarray.h"
 #include "resource.h"
+#include "rqthread.h"
 #include "testsupport.h"
 
 namespace {
@@ -485,4 +486,112 @@ TEST_F(KavrunFrame, FileOpenLoadsTheChosenProfile)
     EXPECT_EQ(lstrcmpiA(Caption().c_str(), profile.c_str()), 0) << Caption();
     EXPECT_EQ(::array.size(), 1u);
     EXPECT_TRUE(testsupport::Boxes().empty());
+}
+
+TEST_F(KavrunFrame, RequestThreadStartsAtTheEndOfStartUpWithoutSplash)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_NE(RQThread, nullptr);
+    EXPECT_EQ(RQS.hWnd, viewWnd());
+    EXPECT_EQ(RQS.Pause, 300);
+    Stop();
+    EXPECT_EQ(RQThread, nullptr) << "the frame stops the thread when it goes";
+    EXPECT_EQ(RQS.Run.load(), 0);
+}
+
+TEST_F(KavrunFrame, RequestThreadStartsWhenTheSplashCloses)
+{
+    ASSERT_EQ(RQThread, nullptr);
+    ASSERT_TRUE(Start({}, true));
+    ASSERT_TRUE(CSplashWindow::IsShown());
+    Pump(200);
+    EXPECT_EQ(RQThread, nullptr) << "not while the splash is shown";
+    PostMessageA(frameWnd(), WM_KEYDOWN, VK_RETURN, 0);
+    Pump(100);
+    EXPECT_FALSE(CSplashWindow::IsShown());
+    EXPECT_NE(RQThread, nullptr);
+    EXPECT_EQ(RQS.hWnd, hWndMain);
+}
+
+TEST_F(KavrunFrame, PollCommandsAndTimersMoveTheRequestThread)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StopRQThread());   // only the view writes the state here
+    CommConnected = true;
+
+    EvTimer = 0;
+    RQS.State = RQIdle;
+    Command(32773);
+    EXPECT_EQ(RQS.State.load(), RQSendFirst) << "continuous polling sends at once";
+    Command(32774);
+    EXPECT_EQ(RQS.State.load(), RQIdle);
+
+    EvTimer = 1000;
+    Command(32773);
+    EXPECT_EQ(RQS.State.load(), RQIdle) << "timed polling waits for its timer";
+    Tick(CCanvasView::PollTimer);
+    EXPECT_EQ(RQS.State.load(), RQSendFirst);
+    Command(32774);
+
+    // Continuous polling: the watchdog restarts a silent thread on the fifth
+    // tick after its last request.
+    EvTimer = 0;
+    SysTimeOutIV = 4;
+    Command(32773);
+    RQS.State = RQIdle;
+    SysTimerValue = 0;
+    for (int tick = 1; tick <= 4; ++tick) {
+        Tick(CCanvasView::WatchdogTimer);
+        EXPECT_EQ(RQS.State.load(), RQIdle) << "tick " << tick;
+    }
+    Tick(CCanvasView::WatchdogTimer);
+    EXPECT_EQ(RQS.State.load(), RQSendFirst);
+}
+
+TEST_F(KavrunFrame, CommunicationMessagesGoToTheEngine)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StopRQThread());
+    RQS.State = RQIdle;
+    SendMessageA(viewWnd(), 1026, 2, 8);
+    EXPECT_EQ(RQS.State.load(), RQReply) << "poll reply";
+    RQS.State = RQIdle;
+    SendMessageA(viewWnd(), 1027, 2, 8);
+    EXPECT_EQ(RQS.State.load(), RQReply) << "callout reply";
+    RQS.State = RQWaitReply;
+    RQOutstanding = true;
+    SendMessageA(viewWnd(), 1028, 0, 0);
+    EXPECT_FALSE(RQOutstanding.load()) << "read failed";
+    EXPECT_EQ(RQS.State.load(), RQWaitReply) << "a failed read leaves the state";
+    const char* text = "Choose an Item from menu";
+    SendMessageA(viewWnd(), 1029, 0, LPARAM(text));   // not handled by the runtime
+    EXPECT_EQ(RQS.State.load(), RQWaitReply);
+    RQS.State = RQIdle;
+}
+
+TEST_F(KavrunFrame, PollStartDuringTheViewsCreationWaitsForTheStatusBar)
+{
+    testsupport::TempDir dir;
+    std::string script = "driver 1 KavrunLamps.dll 2 lamps\nplace 0x20000E0 10 10 20 20\nlabel autostart\n"
+                         "save auto.prf\n";
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("s.txt"), std::vector<uint8_t>(script.begin(), script.end())));
+    std::string output;
+    ASSERT_EQ(RunTool("profiletool.exe", "s.txt", dir.path(), &output), 0) << output;
+    const std::string name = dir.path().substr(dir.path().find_last_of('\\') + 1) + "\\auto";
+
+    EvTimer = 60000;
+    testsupport::ClearBoxes();
+    ASSERT_TRUE(Start({"/prf:" + name}));
+    for (const auto& box : testsupport::Boxes()) ADD_FAILURE() << box.text;
+    ASSERT_EQ(::array.size(), 1u);
+    // The lamp's load asked for Poll Start before the bars existed.
+    EXPECT_TRUE(EvTimerActive);
+    EXPECT_STREQ(PollStatusText, "Poll:Active");
+    EXPECT_STREQ(ConnectionStatusText, "Connected");
+    EXPECT_EQ(PaneText(2), "");
+    EXPECT_EQ(PaneText(3), "");
+    Tick(CCanvasView::StatusTimer);   // the first refresh shows the counts
+    EXPECT_EQ(PaneText(2), "Poll:Active,P:0 R:0");
+    EXPECT_EQ(PaneText(3), "Connected, TO:0");
+    EXPECT_TRUE(KillTimer(viewWnd(), CCanvasView::PollTimer));
 }
