@@ -100,7 +100,8 @@ TEST(KavrunRun, SplashEndsByItself)
     ASSERT_NE(kavrun.WaitWindow("Kavrun.Frame"), nullptr);
     HWND splash = kavrun.WaitWindow("app.Splash", 3000);
     ASSERT_NE(splash, nullptr);
-    EXPECT_TRUE(IsWindowVisible(splash));
+    for (int i = 0; i < 60 && IsWindow(splash) && !IsWindowVisible(splash); ++i) testsupport::PumpMessages(50);
+    EXPECT_TRUE(IsWindowVisible(splash)) << "shown once made";
     EXPECT_TRUE(kavrun.WaitGone("app.Splash", 20000));
     EXPECT_TRUE(IsWindow(kavrun.frame()));
     EXPECT_EQ(kavrun.Close(), 0);
