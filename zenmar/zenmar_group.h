@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "commdev.h"
 #include "firmware.h"
@@ -31,6 +32,7 @@ public:
     ZenmarLive Live;
     ReplyTally Tally;
     ZenmarDeviceLink* Device = nullptr;
+    std::unique_ptr<ZenmarDeviceLink> Link;  // the device's link, when the group holds it
     DataStruct* Request = nullptr;           // the plug-in's request record
     const ModelDesc* Model = &Zenmar4Model;
 

@@ -8,6 +8,8 @@
 
 #include "appref.h"
 #include "menuarray.h"
+#include "profile.h"
+#include "zenmardv.h"
 
 extern "C" {
 DataStruct dStruct = {};
@@ -39,18 +41,17 @@ uint16_t ReadWinVersionFlag()
 
 extern "C" {
 
-// The controller device class lands with the device model; until then no
-// type is taken here and the loader offers the records to the next plug-in.
-void ChildAPCreate(int type, POINT at)
+// A new controller device sits at 0,0 whatever point the engine passes.
+void ChildAPCreate(int type, POINT)
 {
-    (void)type;
-    (void)at;
+    if (uint32_t(type) == ZenmarDv::Type) AddToarray(new ZenmarDv(nullptr));
 }
 
+// The controller button is read once its base button exists; until then its
+// records are left to the loader.
 void ChildLoad(int type, HANDLE file)
 {
-    (void)type;
-    (void)file;
+    if (uint32_t(type) == ZenmarDv::Type) AddToarray(new ZenmarDv(file, nullptr));
 }
 
 }  // extern "C"

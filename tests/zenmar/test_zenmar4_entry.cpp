@@ -12,6 +12,10 @@
 #include "modbus_rtu.h"
 #include "registry.h"
 #include "testsupport.h"
+#include "cdvdmap.h"
+#include "cdvterm.h"
+#include "firmware.h"
+#include "zenmardv.h"
 
 TEST(Zenmar4Entry, LoadsAsAChildDevicePluginWithItsMenuEntryAndRequestRecord)
 {
@@ -54,4 +58,134 @@ TEST(Zenmar4Entry, LoadsAsAChildDevicePluginWithItsMenuEntryAndRequestRecord)
         EXPECT_EQ(FTell(file), 0) << std::hex << type;
     }
     CloseHandle(file);
+}
+
+namespace {
+
+ZenmarDv* Placed(size_t before)
+{
+    if (array.size() != before + 1) return nullptr;
+    return static_cast<ZenmarDv*>(static_cast<CDvDevice*>(array.back()));
+}
+
+int LoadTypeId() { return int(ZenmarDv::Type); }
+
+}  // namespace
+
+TEST(ZenmarDevice, PlacedFromTheMenuWithItsWholeModel)
+{
+    int index = AddDriver(9, "Zenmar4.dll", "Zenmar4", DriverStruct::ChildDriver);
+    if (index < 0) index = FindDriver("Zenmar4.dll");
+    ASSERT_TRUE(LoadDriverDll(index));
+    size_t before = array.size();
+    ChildCreateTable.back()(LoadTypeId(), POINT{120, 80});
+    ZenmarDv* dv = Placed(before);
+    ASSERT_NE(dv, nullptr);
+    EXPECT_EQ(dv->ObC, LoadTypeId());
+    EXPECT_EQ(dv->ObSize, 408);
+    EXPECT_EQ(dv->X, 0);
+    EXPECT_EQ(dv->Y, 0);
+    EXPECT_EQ(dv->Width, 200);
+    EXPECT_EQ(dv->Height, 200);
+    EXPECT_EQ(dv->Station, 1);
+    EXPECT_EQ(dv->Panel.Right, 200);
+    EXPECT_EQ(dv->Lamps[LampComm].X, 38);
+    EXPECT_EQ(dv->Lamps[LampComm].Y, 127);
+    EXPECT_EQ(dv->Settings, nullptr);
+
+    ASSERT_NE(dv->Fw, nullptr);
+    ASSERT_NE(dv->Group, nullptr);
+    EXPECT_EQ(dv->Fw->CDvFwG, dv->Group);
+    EXPECT_EQ(dv->Group->Live.Station, 1);
+    EXPECT_EQ(dv->Group->Live.DecimalPlaces, 1);
+    EXPECT_FLOAT_EQ(dv->Group->Live.Span, 270.0f);
+    ASSERT_NE(dv->Group->Device, nullptr);
+    EXPECT_EQ(dv->Group->Device->Channel(), nullptr);
+
+    // Eight assemblies, the last built at the head and marked.
+    int assemblies = 0;
+    for (CDvTermAsm* a = dv->TAList; a; a = static_cast<CDvTermAsm*>(a->CDvNext)) ++assemblies;
+    EXPECT_EQ(assemblies, 8);
+    ASSERT_NE(dv->TAList, nullptr);
+    EXPECT_STREQ(dv->TAList->Name, "BT3");
+    EXPECT_EQ(dv->TAList->State, 1);
+
+    // The data map: six items over 14 bytes, each bound to its term-act.
+    ASSERT_NE(dv->DataMap, nullptr);
+    EXPECT_EQ(dv->DataMap->BufferSize(), 14u);
+    for (int i = 0; i < 6; ++i) {
+        const CDvDMapItem& item = dv->DataMap->Items[i];
+        EXPECT_NE(item.TermAct, nullptr) << i;
+        EXPECT_EQ(item.MsgId, Zenmar4MapItems[i].MessageId) << i;
+        EXPECT_EQ(item.Offset, Zenmar4MapItems[i].MapOffset) << i;
+        EXPECT_EQ(item.Length, Zenmar4MapItems[i].Length) << i;
+    }
+    size_t mapSize = 0;
+    EXPECT_EQ(dv->Group->Device->MapBuffer(mapSize), dv->DataMap->Buffer);
+    EXPECT_EQ(mapSize, 14u);
+
+    // Other ids place nothing.
+    ChildCreateTable.back()(0x2000065, POINT{0, 0});
+    EXPECT_EQ(array.size(), before + 1);
+    array.pop_back();
+    delete dv;
+}
+
+TEST(ZenmarDevice, SavedRecordLoadsBackWithStationAndPanelAndNoStalePointers)
+{
+    int index = FindDriver("Zenmar4.dll");
+    if (index < 0) index = AddDriver(9, "Zenmar4.dll", "Zenmar4", DriverStruct::ChildDriver);
+    ASSERT_TRUE(LoadDriverDll(index));
+    size_t before = array.size();
+    ChildCreateTable.back()(LoadTypeId(), POINT{0, 0});
+    ZenmarDv* dv = Placed(before);
+    ASSERT_NE(dv, nullptr);
+    array.pop_back();
+
+    testsupport::TempDir dir;
+    std::string path = dir.file("device.rec");
+    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    dv->NSaveToFile(out, 0);
+    CloseHandle(out);
+    delete dv;
+
+    // The base's parts first (its connector), the device's record last.
+    std::vector<uint8_t> saved = testsupport::ReadFileBytes(path);
+    ASSERT_GE(saved.size(), 408u);
+    std::vector<uint8_t> bytes(saved.end() - 408, saved.end());
+    auto u32 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
+    EXPECT_EQ(u32(0), 0u);
+    EXPECT_EQ(u32(4), 408u);
+    EXPECT_EQ(u32(12), 0x2000009u);
+    EXPECT_EQ(bytes[360], 1);
+
+    // Station 200, panel moved to 300,200, and stale handles and pointers.
+    bytes[360] = 200;
+    const uint32_t panel[4] = {300, 200, 999, 999};
+    std::memcpy(&bytes[240], panel, sizeof panel);
+    for (size_t at = 364; at < 404; ++at) bytes[at] = 0xEE;
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
+
+    HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(in, INVALID_HANDLE_VALUE);
+    ChildLoadTable.back()(LoadTypeId(), in);
+    EXPECT_EQ(FTell(in), 408);
+    CloseHandle(in);
+    dv = Placed(before);
+    ASSERT_NE(dv, nullptr);
+    array.pop_back();
+    EXPECT_EQ(dv->Station, 200);
+    EXPECT_EQ(dv->Group->Live.Station, 200);
+    EXPECT_EQ(dv->Panel.Left, 300);
+    EXPECT_EQ(dv->Panel.Right, 500);
+    EXPECT_EQ(dv->Panel.Bottom, 400);
+    EXPECT_EQ(dv->Lamps[LampComm].X, 338);
+    EXPECT_EQ(dv->Lamps[LampComm].Y, 327);
+    EXPECT_EQ(dv->Settings, nullptr);
+    EXPECT_EQ(dv->ChannelObject, nullptr);
+    EXPECT_NE(dv->Group, reinterpret_cast<CDvZenmarFwGrp*>(uintptr_t(0xEEEEEEEE)));
+    EXPECT_EQ(dv->Fw->CDvFwG, dv->Group);
+    EXPECT_EQ(dv->DataMap->BufferSize(), 14u);
+    delete dv;
 }

@@ -1,0 +1,163 @@
+// The controller device: construction, model, persistence and its link to
+// the message group.
+#include "zenmardv.h"
+
+#include "cdvdmap.h"
+#include "cdviodevice.h"
+#include "cdvtact.h"
+#include "cdvterm.h"
+#include "fileio.h"
+#include "firmware.h"
+#include "mimic.h"
+#include "win/scoped.h"
+#include "zenmar_plugin.h"
+
+namespace {
+
+// What the message group asks of the device, answered by the device.
+class DeviceLink : public ZenmarDeviceLink {
+public:
+    explicit DeviceLink(ZenmarDv* device) : dv_(device) {}
+    Commdev* Channel() override { return dv_->Settings; }
+    void DrawLamps(const ZenmarLive& values) override
+    {
+        if (!dv_->HWnd) return;
+        win::WindowDC dc(dv_->HWnd);
+        ::DrawLamps(dc, dv_->Lamps, values, 0);
+    }
+    void DrawValues(const ZenmarLive& values) override
+    {
+        if (!dv_->HWnd) return;
+        win::WindowDC dc(dv_->HWnd);
+        DrawValue(dc, dv_->ValueFont, dv_->Panel, values.PV, 1, PvTextX, PvTextY, values.DecimalPlaces,
+                  values.RangeLow, values.RangeHigh);
+        DrawValue(dc, dv_->ValueFont, dv_->Panel, values.SV, 2, SvTextX, SvTextY, values.DecimalPlaces,
+                  values.RangeLow, values.RangeHigh);
+    }
+    uint8_t* MapBuffer(size_t& size) override
+    {
+        size = dv_->DataMap ? dv_->DataMap->BufferSize() : 0;
+        return size ? dv_->DataMap->Buffer : nullptr;
+    }
+    void MapItemWritten(int index) override
+    {
+        if (!dv_->DataMap || index < 0 || index >= dv_->DataMap->ItemCount) return;
+        CDvTermAct* termAct = dv_->DataMap->Items[index].TermAct;
+        if (termAct && termAct->CDvIOD) termAct->CDvIOD->Draw(dv_->HWnd, 0, 0, -1, -1);
+    }
+
+private:
+    ZenmarDv* dv_;
+};
+
+}  // namespace
+
+ZenmarDv::ZenmarDv(HWND window) : CDvDevice(window, 0, 0, 78, 78, "")
+{
+    SetType(int(Type));
+    SetSize(RecordSize);
+    PanelVariant = 0;
+    Width = Height = 200;
+    Station = 1;
+    SetPanelRect(0, 0, 200, 200);
+    Rebuilt();
+    BuildStruct(window);
+    SetUpGroup();
+}
+
+ZenmarDv::ZenmarDv(HANDLE file, HWND window)
+{
+    SetType(int(Type));
+    SetSize(RecordSize);
+    NReLoad(file, RecordSize, int(Type), "ZenmarDv");
+    // Handles and pointers of a record mean nothing.
+    PanelBitmap = nullptr;
+    ValueFont = nullptr;
+    Settings = nullptr;
+    ChannelObject = nullptr;
+    Group = nullptr;
+    HWnd = window;
+    PanelVariant = 0;
+    Width = Height = 200;
+    SetPanelRect(Panel.Left, Panel.Top, Panel.Left + 200, Panel.Top + 200);
+    Rebuilt();
+    BuildStruct(window);
+    SetUpGroup();
+}
+
+ZenmarDv::~ZenmarDv()
+{
+    if (ValueFont) DeleteObject(ValueFont);
+    if (PanelBitmap) DeleteObject(PanelBitmap);
+}
+
+void ZenmarDv::Rebuilt()
+{
+    Byte404 = 0;
+    ValueFont = CreateValueFont();
+    PanelBitmap = hZenmarInst ? LoadBitmapA(hZenmarInst, "IDB_ZENMAR4TST4") : nullptr;
+    LayoutLamps(Lamps, Panel, 0);
+}
+
+void ZenmarDv::SetPanelRect(int left, int top, int right, int bottom)
+{
+    Panel = PanelRect{left, top, right, bottom, 0};
+}
+
+void ZenmarDv::SetUpGroup()
+{
+    if (!Group) return;
+    Group->Live.DecimalPlaces = 1;
+    Group->Live.Station = Station;
+    Group->Live.PV = 0;
+    Group->Live.SV = 0;
+    Group->Request = d;
+    Group->Model = &Zenmar4Model;
+    Group->Link.reset(new DeviceLink(this));
+    Group->Device = Group->Link.get();
+}
+
+void ZenmarDv::NSaveToFile(HANDLE file, int mode)
+{
+    CDvDevice::NSaveToFile(file, mode);
+    WriteImage(file);
+}
+
+void ZenmarDv::BuildStruct(HWND window)
+{
+    const ModelDesc& model = Zenmar4Model;
+    HWnd = window;
+    TextChain = nullptr;
+    MC = new MimicIOConn(0, 0, hZenmarInst, this);
+    Fw = new CDvFirmware(model.Firmware, this, 0);
+    Group = new CDvZenmarFwGrp;
+    Fw->CDvFwG = Group;
+    Group->SetOwn(Fw);
+
+    for (int i = 0; i < model.AssemblyCount; ++i) {
+        const AssemblyDesc& a = model.Assemblies[i];
+        TAList = new CDvTermAsm(short(model.AssemblyX), short(model.AssemblyY), short(model.AssemblyWidth),
+                                short(model.AssemblyHeight), a.Name, 0, TAList, this);
+        for (int k = 0; k < a.TerminalCount; ++k) {
+            const TerminalDesc& t = a.Terminals[k];
+            TAList->CDvTrm = new CDvTermination(t.X, t.Y, t.Width, t.Height, t.Name, t.Caption, t.IoType,
+                                                TAList->CDvTrm, TAList);
+        }
+    }
+    for (int i = 0; i < model.ActionCount; ++i) {
+        const ActionDesc& a = model.Actions[i];
+        CDvAct* act = new CDvAct(a.Name, Fw->ActList, Fw, a.MessageId, a.MessageId, char(a.State));
+        Fw->ActList = act;
+        for (int k = 0; k < a.TermActCount; ++k) {
+            const TermActDesc& t = a.TermActs[k];
+            act->CDvTAct = new CDvTermAct(t.Name, act->CDvTAct, act, t.Assembly, t.Terminal);
+        }
+    }
+    DataMap = new CDvDMap(Fw, MapItemSlots);
+    for (int i = 0; i < model.MapItemCount; ++i) {
+        const MapItemDesc& m = model.MapItems[i];
+        DataMap->InitIId(uint16_t(i), 0, m.Length, m.SourceOffset, 0, m.DataType, m.TermAct, nullptr);
+    }
+    DataMap->BuildCDvData();
+    if (TAList) TAList->State = 1;
+}

@@ -1,0 +1,68 @@
+// ZenmarDv: one temperature controller at one station on the serial line.
+// Its record is the object's 408-byte image: the field-device base, the front
+// panel (rectangle and five lamps), the station, then handles and pointers
+// that are rebuilt on every construction.
+#pragma once
+
+#include <windows.h>
+#include <cstdint>
+#include <memory>
+
+#include "cdvdevice.h"
+#include "commdev.h"
+#include "record.h"
+#include "zenmar_group.h"
+#include "zenmar_panel.h"
+
+
+class ZenmarDv : public CDvDevice {
+public:
+    PanelRect Panel = {0, 0, 200, 200, 0};
+    LampRecord Lamps[LampCount] = {};
+    uint8_t Station = 1;
+    RecordPad<3> pad361;
+    HBITMAP PanelBitmap = nullptr;       // rebuilt
+    uint32_t Reserved368 = 0;
+    HFONT ValueFont = nullptr;           // rebuilt
+    uint8_t Reserved376[16] = {};
+    Commdev* Settings = nullptr;         // the attached channel's settings, or null
+    void* ChannelObject = nullptr;       // the attached channel object, or null
+    CDvZenmarFwGrp* Group = nullptr;     // the message group (owned by the firmware)
+    uint8_t Byte404 = 0;
+    uint8_t Reserved405 = 0;
+    uint8_t PanelVariant = 0;
+    RecordPad<1> pad407;
+
+    enum : uint32_t { Type = 0x2000009 };
+    enum { RecordSize = 408 };
+
+    // A new device from the plug-in menu: at 0,0, 200 by 200, station 1.
+    explicit ZenmarDv(HWND window);
+    // A device read from a profile record at the file's position.
+    ZenmarDv(HANDLE file, HWND window);
+    ZenmarDv(const ZenmarDv&) = delete;
+    ZenmarDv& operator=(const ZenmarDv&) = delete;
+    ~ZenmarDv() override;
+
+    void NSaveToFile(HANDLE file, int mode) override;
+    void BuildStruct(HWND window) override;
+
+    // The panel's place: the four sides from the object's position, hit flag 0.
+    void SetPanelRect(int left, int top, int right, int bottom);
+
+private:
+    void SetUpGroup();
+    void Rebuilt();
+};
+
+RECORD_SIZE(ZenmarDv, 408);
+RECORD_FIELD(ZenmarDv, Panel, 240);
+RECORD_FIELD(ZenmarDv, Lamps, 260);
+RECORD_FIELD(ZenmarDv, Station, 360);
+RECORD_FIELD(ZenmarDv, PanelBitmap, 364);
+RECORD_FIELD(ZenmarDv, ValueFont, 372);
+RECORD_FIELD(ZenmarDv, Settings, 392);
+RECORD_FIELD(ZenmarDv, ChannelObject, 396);
+RECORD_FIELD(ZenmarDv, Group, 400);
+RECORD_FIELD(ZenmarDv, Byte404, 404);
+RECORD_FIELD(ZenmarDv, PanelVariant, 406);
