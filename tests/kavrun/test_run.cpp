@@ -45,6 +45,7 @@ TEST(KavrunRun, ShowsTheProfileByLayer)
     KavrunProcess kavrun;
     StartPastSplash(kavrun, "/prf:screen", dir);
     EXPECT_EQ(kavrun.Caption(), "screen.prf");
+    EXPECT_TRUE(IsZoomed(kavrun.frame())) << "the frame starts maximised";
 
     HWND view = kavrun.view();
     ASSERT_NE(view, nullptr);
