@@ -467,7 +467,11 @@ void OpenThroughDialog(KavrunFixture& f, HWND frame, const std::string& path)
 TEST_F(KavrunFrame, FileOpenLoadsTheChosenProfile)
 {
     testsupport::TempDir dir;
-    std::string profile = dir.file("opened.prf");
+    // A folder whose path alone is longer than 63 characters: any legal path opens.
+    std::string folder = dir.file("a folder with a name long enough to pass sixty-three characters");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    std::string profile = folder + "\\opened.prf";
+    ASSERT_GT(profile.size(), 100u);
     std::string script = "driver 1 KavrunLamps.dll 2 lamps\nplace 0x20000E0 10 10 20 20\nsave \"" + profile + "\"\n";
     ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("s.txt"), std::vector<uint8_t>(script.begin(), script.end())));
     std::string output;
@@ -485,7 +489,12 @@ TEST_F(KavrunFrame, FileOpenLoadsTheChosenProfile)
         << frame()->canvasView().profilePath();
     EXPECT_EQ(lstrcmpiA(Caption().c_str(), profile.c_str()), 0) << Caption();
     EXPECT_EQ(::array.size(), 1u);
+    EXPECT_STREQ(AppName, "opened");
     EXPECT_TRUE(testsupport::Boxes().empty());
+    for (APPOBJ* object : ::array) delete object;
+    ::array.clear();
+    DeleteFileA(profile.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(KavrunFrame, RequestThreadStartsAtTheEndOfStartUpWithoutSplash)
