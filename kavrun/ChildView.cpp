@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Kavrun.h"
+#include "commands.h"
 #include "errors.h"
 #include "globals.h"
 #include "iobase.h"
@@ -143,6 +144,7 @@ void CCanvasView::OnSetupCommunications()
 {
     for (APPOBJ* object : ::array)
         if (object) object->IsSelected = 1;
+    ArrayOnIOSetup(hwnd(), &AppCommand, GetModuleHandleA(nullptr));
     if (CommConnected) SetStatusPane(kConnectionPane, "Connected");
     InvalidateRect(hwnd(), nullptr, TRUE);
 }

@@ -37,7 +37,7 @@ void DevModel::SetUp()
         ASSERT_TRUE(LoadDriverDll(index));
         HMODULE module = GetModuleHandleA("TestCtrl.dll");
         ASSERT_NE(module, nullptr);
-        placeLamp_ = reinterpret_cast<PlaceLampFn>(GetProcAddress(module, MAKEINTRESOURCEA(3)));
+        placeLamp_ = reinterpret_cast<PlaceLampFn>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(3))));
         ASSERT_NE(placeLamp_, nullptr);
     }
 }

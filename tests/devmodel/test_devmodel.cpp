@@ -125,7 +125,9 @@ TEST_F(DevModel, HitTestsTakeActiveAssembliesAndTheFivePixelMargin)
     for (const P& p : points) {
         a = nullptr;
         EXPECT_EQ(d->CheckTAList(nullptr, p.x, p.y, a), p.hit) << p.x << "," << p.y;
-        if (p.hit) EXPECT_STREQ(a->Name, "BT3");
+        if (p.hit) {
+            EXPECT_STREQ(a->Name, "BT3");
+        }
     }
     // Terminals: none on an inactive assembly, even on a terminal.
     CDvTermAsm* fuji1 = d->FindTermAsm("Fuji1");

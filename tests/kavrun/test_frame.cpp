@@ -11,6 +11,7 @@
 #include "ChildView.h"
 #include "Splash.h"
 #include "globals.h"
+#include "iobase.h"
 #include "kavrun_fixture.h"
 #include "kavrun_process.h"
 #include "menuarray.h"
