@@ -13,6 +13,11 @@
 #include "mimic.h"
 #include "rqthread.h"
 #include "wiomsg.h"
+#include "cdvbdata.h"
+#include "wbtn.h"
+#include "wiobindisp.h"
+#include "wled.h"
+#include "wledev.h"
 #include "appbase.h"
 #include "appref.h"
 #include "apptool.h"
@@ -33,6 +38,8 @@ const char* const Rule61 = "====================================================
 
 template <class T> void ToPending(HANDLE file, HWND) { PersArray.push_back(new T(file)); }
 template <class T> void ConnToPending(HANDLE file, HWND) { PersArray.push_back(new T(file, hLibMain)); }
+template <class T> void ToCanvas(HANDLE file, HWND window) { ::array.push_back(new T(file, window)); }
+void DisplayToCanvas(HANDLE file, HWND window) { ::array.push_back(new WIOBinDisp(file, window, 0)); }
 
 struct BuiltIn {
     int32_t type;
@@ -55,6 +62,14 @@ const BuiltIn BuiltIns[] = {
     {TypeId::CDvTermAct, "CDvTermAct", ToPending<CDvTermAct>},
     {TypeId::CDvActR1, "CDvActR1", ToPending<CDvActR1>},
     {TypeId::CDvDMap, "CDvDMap", ToPending<CDvDMap>},
+    {TypeId::LEDEvTypeList, "LEDEvTypeList", ToPending<LEDEvTypeList>},
+    {TypeId::WIOBitDevice, "WIOBitDevice", ToPending<WIOBitDevice>},
+    {TypeId::WLED1, nullptr, ToCanvas<WLED1>},
+    {TypeId::WLED2, nullptr, ToCanvas<WLED2>},
+    {TypeId::WIOBinDisp, nullptr, DisplayToCanvas},
+    {TypeId::WBTN0001, nullptr, ToCanvas<WBTN0001>},
+    {TypeId::WLed0003, nullptr, ToCanvas<WLed0003>},
+    {TypeId::WLed0004, nullptr, ToCanvas<WLed0004>},
 };
 
 const BuiltIn* FindBuiltIn(int32_t type)
@@ -71,7 +86,10 @@ struct Placement {
 };
 
 const Placement Placements[] = {
-    {0, nullptr},
+    {TypeId::WLED1, [](HWND w, POINT p) -> APPOBJ* { return new WLED1(w, p.x, p.y, 10, 10, "SQUARE LED"); }},
+    {TypeId::WLED2, [](HWND w, POINT p) -> APPOBJ* { return new WLED2(w, p.x, p.y, 10, 10, "ROUND LED"); }},
+    {TypeId::WIOBinDisp,
+     [](HWND w, POINT p) -> APPOBJ* { return new WIOBinDisp(w, p.x, p.y, 10, 10, "BINARY DISPLAY", 3, 100); }},
 };
 
 struct ListSizes {

@@ -1,0 +1,424 @@
+#include "wled.h"
+
+#include <algorithm>
+
+#include "appref.h"
+#include "cdvdevice.h"
+#include "cdvdmap.h"
+#include "globals.h"
+#include "mimic.h"
+#include "scoped.h"
+#include "wprop.h"
+
+uint8_t* DataMapByte(const CDvIODevice* point)
+{
+    if (!point || !point->CDvTOwner || !point->CDvTOwner->DataMap) return nullptr;
+    return point->CDvTOwner->DataMap->At(point->CDvDMapPos, 1);
+}
+
+void ShowPropertyDialog(unsigned char mask, HWND window)
+{
+    WProp dialog("IDD_DPROP", mask);
+    dialog.ShowDialog(hResLib, window);
+}
+
+namespace {
+
+void FocusOver(HWND window, const RECT& rect)
+{
+    win::WindowDC dc(window);
+    if (!dc.get()) return;
+    RECT r = rect;
+    DrawFocusRect(dc, &r);
+}
+
+void InvalidateGrown(HWND window, const RECT& rect)
+{
+    if (!window) return;
+    RECT r = rect;
+    InflateRect(&r, 5, 5);
+    InvalidateRect(window, &r, TRUE);
+}
+
+void AppendItems(HMENU menu, const std::initializer_list<std::pair<UINT, const char*>>& items)
+{
+    for (const auto& item : items) AppendMenuA(menu, MF_STRING, item.first, item.second);
+}
+
+}  // namespace
+
+// ---- WLED1 --------------------------------------------------------------------------
+
+WLED1::WLED1() = default;
+
+WLED1::WLED1(HWND window, int x, int y, int width, int height, const char* name)
+    : CDvIODevice(window, x, y, width, height, name)
+{
+    InitNew(Type);
+}
+
+void WLED1::InitNew(int type)
+{
+    OffColor = OnColor = 0xC0C0C0;
+    DrawX = DrawY = 0;
+    MC = new MimicIOConn(0, 0, hLibMain, this);
+    LEDRect = {X, Y, X + Width, Y + Height};
+    SetType(type);
+    SetSize(RecordSize);
+}
+
+WLED1::WLED1(void* file, HWND window)
+{
+    NReLoad(static_cast<HANDLE>(file), RecordSize, Type, "WLED1");
+    TidyLoaded();
+    HWnd = window;
+    MC = new MimicIOConn(0, 0, hLibMain, this);
+}
+
+WLED1::WLED1(WLED1*& other)
+{
+    if (other) {
+        DrawX = other->DrawX;
+        DrawY = other->DrawY;
+        Width = other->Width;
+        Height = other->Height;
+        OffColor = other->OffColor;
+        OnColor = other->OnColor;
+        LEDRect = other->LEDRect;
+        Layer = other->Layer;
+    }
+    MC = new MimicIOConn(0, 0, hLibMain, this);
+    CopyText(ObDesc, "SQUARE LED");
+    SetType(Type);
+    SetSize(RecordSize);
+}
+
+void WLED1::TidyLoaded() { CDvIODevice::TidyLoaded(); }
+
+WLED1::~WLED1() { FreeTexts(); }
+
+uint8_t* WLED1::StateByte() const { return DataMapByte(this); }
+
+void WLED1::ReadStatus()
+{
+    if (uint8_t* state = StateByte()) Status = *state ? 1 : 0;
+}
+
+void WLED1::Draw(HWND window, int dx, int dy, int layerA, int layerB)
+{
+    trap(TrhWnd, "wled1::draw");
+    if (!CheckLayer(Layer, layerA)) return;
+    APPBase::Draw(window, dx, dy, layerA, layerB);
+    ReadStatus();
+    if (IsSelected == 1) {
+        IsHighlighted = 0;
+        HighLite(window, layerA, layerB, dx, dy);
+    }
+    {
+        win::WindowDC dc(window);
+        if (dc.get()) {
+            win::Brush brush(CreateSolidBrush(Status == 1 ? OnColor : OffColor));
+            win::Select useBrush(dc, brush);
+            Rectangle(dc, LEDRect.left + dx, LEDRect.top + dy, LEDRect.right + dx, LEDRect.bottom + dy);
+            win::Pen white(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+            win::Select usePen(dc, white);
+            MoveToEx(dc, LEDRect.right + dx - 1, LEDRect.top + dy + 1, nullptr);
+            LineTo(dc, LEDRect.left + dx, LEDRect.top + dy + 1);
+            LineTo(dc, LEDRect.left + dx, LEDRect.bottom + dy - 1);
+        }
+    }
+    DrawX = dx;
+    DrawY = dy;
+    DoLink(this, window);
+}
+
+void WLED1::ReDraw(HWND window, int, int, int layerA, int layerB, bool clearFrame)
+{
+    trap(TrhWnd, "wled1::redraw");
+    if (clearFrame) IsHighlighted = 0;
+    Draw(window, DrawX, DrawY, layerA, layerB);
+}
+
+void WLED1::SetColor(HWND window, unsigned long color, int layerA, int layerB)
+{
+    if (Status == 1) OnColor = color;
+    else OffColor = color;
+    Draw(window, DrawX, DrawY, layerA, layerB);
+}
+
+void WLED1::Toggle(HWND window, int layerA, int layerB)
+{
+    uint8_t* state = StateByte();
+    if (!state) return;
+    *state = *state == 1 ? 0 : 1;
+    Draw(window, DrawX, DrawY, layerA, layerB);
+}
+
+void WLED1::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, int)
+{
+    trap(TrhWnd, "wled1::movetopos");
+    FocusOver(window, HitRect);
+    APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
+    FocusOver(window, HitRect);
+    LEDRect = {x, y, x + Width, y + Height};
+    X = x;
+    Y = y;
+}
+
+void WLED1::ResizeTo(HWND window, int x, int y, int layerA, int layerB)
+{
+    trap(TrhWnd, "wled1::resizeto");
+    FocusOver(window, HitRect);
+    APPBase::ResizeTo(window, x, y, layerA, layerB);
+    FocusOver(window, HitRect);
+    Width = x - LEDRect.left;
+    Height = y - LEDRect.top;
+    LEDRect.right = x;
+    LEDRect.bottom = y;
+}
+
+void WLED1::HighLite(HWND window, int layerA, int layerB, int dx, int dy)
+{
+    APPBase::HighLite(window, layerA, layerB, dx, dy);
+}
+
+void WLED1::UnHighLite(HWND window, int, int)
+{
+    trap(TrhWnd, "wled1::unhighlite");
+    InvalidateGrown(window, LEDRect);
+}
+
+void WLED1::DoMenu(HMENU menu)
+{
+    trap(TrhWnd, "wled1::domenu");
+    APPBase::DoMenu(menu);
+    AppendItems(menu, {{CmdToggle, "Toggle"}, {CmdColor, "Color"}, {CmdAddText, "Add Text"},
+                       {CmdUpdateText, "Update Text"}, {CmdConfigure, "Configure"}});
+}
+
+void WLED1::GetProperties(bool show, unsigned char mask, HWND window)
+{
+    CDvIODevice::GetProperties(false, mask, window);
+    WPL.AddPropertyLocal(char(128), "Loc:", static_cast<void*>(this));
+    WPL.AddPropertyLocal(1, "Status:", int(Status));
+    if (show) ShowPropertyDialog(mask, window);
+}
+
+void WLED1::GetMember()
+{
+    trap(TrhWnd, "wled1::getmember");
+    CDvIODevice::GetMember();
+    ClaimTexts();
+}
+
+void WLED1::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND) {}
+
+void WLED1::NSaveToFile(HANDLE file, int mode)
+{
+    CDvIODevice::NSaveToFile(file, mode);
+    WriteImage(file);
+}
+
+void WLED1::Export()
+{
+    Persist::Export("Square LED");
+    ExpFile << std::hex << "OffColor:" << OffColor << "\n"
+            << "OnColor:" << OnColor << "\n"
+            << "LEDRect.top:" << LEDRect.top << "\n"
+            << "LEDRect.left:" << LEDRect.left << "\n"
+            << "LEDRect.bottom:" << LEDRect.bottom << "\n"
+            << "LEDRect.right:" << LEDRect.right << "\n"
+            << "Status:" << unsigned(Status) << "\n"
+            << std::dec;
+}
+
+// ---- WLED2 --------------------------------------------------------------------------
+
+WLED2::WLED2() = default;
+
+WLED2::WLED2(HWND window, int x, int y, int width, int height, const char*)
+    : CDvIODevice(window, x, y, width, height, "ROUND LED")
+{
+    OffColor = OnColor = 0xC0C0C0;
+    DrawX = DrawY = 0;
+    MC = new MimicIOConn(0, 0, hLibMain, this);
+    LEDRect = {X, Y, X + Width, Y + Height};
+    SetType(Type);
+    SetSize(RecordSize);
+}
+
+WLED2::WLED2(void* file, HWND window)
+{
+    NReLoad(static_cast<HANDLE>(file), RecordSize, Type, "WLED2");
+    TidyLoaded();
+    HWnd = window;
+    MC = new MimicIOConn(0, 0, hLibMain, this);
+}
+
+WLED2::WLED2(WLED2*& other)
+{
+    if (other) {
+        DrawX = other->DrawX;
+        DrawY = other->DrawY;
+        Width = other->Width;
+        Height = other->Height;
+        OffColor = other->OffColor;
+        OnColor = other->OnColor;
+        LEDRect = other->LEDRect;
+        Layer = other->Layer;
+    }
+    MC = new MimicIOConn(0, 0, hLibMain, this);
+    SetType(Type);
+    SetSize(RecordSize);
+}
+
+void WLED2::TidyLoaded() { CDvIODevice::TidyLoaded(); }
+
+WLED2::~WLED2() { FreeTexts(); }
+
+uint8_t* WLED2::StateByte() const { return DataMapByte(this); }
+
+void WLED2::ReadStatus()
+{
+    if (uint8_t* state = StateByte()) Status = *state ? 1 : 0;
+}
+
+void WLED2::Draw(HWND window, int dx, int dy, int layerA, int layerB)
+{
+    trap(TrhWnd, "wled1::draw");
+    if (!CheckLayer(Layer, layerA)) return;
+    APPBase::Draw(window, dx, dy, layerA, layerB);
+    ReadStatus();
+    {
+        win::WindowDC dc(window);
+        if (dc.get()) {
+            if (IsSelected == 1) {
+                win::Pen ring(CreatePen(PS_SOLID, 5, RGB(0, 0, 0)));
+                win::Select usePen(dc, ring);
+                win::Select noFill(dc, GetStockObject(NULL_BRUSH));
+                int old = SetROP2(dc, R2_NOTCOPYPEN);
+                Ellipse(dc, X + DrawX, Y + DrawY, X + Width + DrawX, Y + Height + DrawY);
+                (void)old;
+                SetROP2(dc, R2_COPYPEN);
+            }
+            win::Brush brush(CreateSolidBrush(Status == 1 ? OnColor : OffColor));
+            win::Select useBrush(dc, brush);
+            Ellipse(dc, LEDRect.left + dx, LEDRect.top + dy, LEDRect.right + dx, LEDRect.bottom + dy);
+            Ellipse(dc, LEDRect.left + dx + 3, LEDRect.top + dy + 3, LEDRect.right + dx - 3,
+                    LEDRect.bottom + dy - 3);
+        }
+    }
+    DrawX = dx;
+    DrawY = dy;
+    DoLink(this, window);
+}
+
+void WLED2::ReDraw(HWND window, int, int, int layerA, int layerB, bool)
+{
+    Draw(window, DrawX, DrawY, layerA, layerB);
+}
+
+void WLED2::SetColor(HWND window, unsigned long color, int layerA, int layerB)
+{
+    if (Status == 1) OnColor = color;
+    else OffColor = color;
+    Draw(window, DrawX, DrawY, layerA, layerB);
+}
+
+void WLED2::Toggle(HWND window, int layerA, int layerB)
+{
+    uint8_t* state = StateByte();
+    if (!state) return;
+    *state = *state == 1 ? 0 : 1;
+    Draw(window, DrawX, DrawY, layerA, layerB);
+}
+
+void WLED2::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, int)
+{
+    FocusOver(window, HitRect);
+    APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
+    FocusOver(window, HitRect);
+    LEDRect = {x, y, x + Width, y + Height};
+    X = x;
+    Y = y;
+}
+
+void WLED2::ResizeTo(HWND window, int x, int y, int, int)
+{
+    {
+        win::WindowDC dc(window);
+        if (dc.get()) {
+            COLORREF back = GetSysColor(COLOR_WINDOW);
+            win::Pen pen(CreatePen(PS_SOLID, 1, back));
+            win::Brush brush(CreateSolidBrush(back));
+            win::Select usePen(dc, pen);
+            {
+                win::Select useBrush(dc, brush);
+                Ellipse(dc, LEDRect.left + DrawX, LEDRect.top + DrawY, LEDRect.right + DrawX,
+                        LEDRect.bottom + DrawY);
+            }
+            win::Brush off(CreateSolidBrush(OffColor));
+            win::Select useOff(dc, off);
+            Ellipse(dc, X + DrawX, Y + DrawY, x + DrawX, y + DrawY);
+        }
+    }
+    Width = x - LEDRect.left;
+    Height = y - LEDRect.top;
+    LEDRect.right = x;
+    LEDRect.bottom = y;
+}
+
+void WLED2::HighLite(HWND window, int, int, int dx, int dy)
+{
+    win::WindowDC dc(window);
+    if (!dc.get()) return;
+    RECT r = HitRect;
+    DrawRelFocusRect(dc, &r, dx, dy);
+}
+
+void WLED2::UnHighLite(HWND window, int layerA, int layerB)
+{
+    APPBase::UnHighLite(window, layerA, layerB);
+    InvalidateGrown(window, LEDRect);
+}
+
+void WLED2::DoMenu(HMENU menu)
+{
+    APPBase::DoMenu(menu);
+    AppendItems(menu, {{WLED1::CmdColor, "Color"}, {WLED1::CmdToggle, "Toggle"}, {WLED1::CmdAddText, "Add Text"},
+                       {WLED1::CmdUpdateText, "Update Text"}, {WLED1::CmdConfigure, "Configure"}});
+}
+
+void WLED2::GetProperties(bool show, unsigned char mask, HWND window)
+{
+    CDvIODevice::GetProperties(false, mask, window);
+    WPL.AddPropertyLocal(char(128), "Loc:", static_cast<void*>(this));
+    WPL.AddPropertyLocal(1, "Status:", int(Status));
+    if (show) ShowPropertyDialog(mask, window);
+}
+
+void WLED2::GetMember()
+{
+    CDvIODevice::GetMember();
+    ClaimTexts();
+}
+
+void WLED2::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND) {}
+
+void WLED2::NSaveToFile(HANDLE file, int mode)
+{
+    CDvIODevice::NSaveToFile(file, mode);
+    WriteImage(file);
+}
+
+void WLED2::Export()
+{
+    ExpFile << std::hex << "OffColor:" << OffColor << "\n"
+            << "OnColor:" << OnColor << "\n"
+            << "LEDRect.top:" << LEDRect.top << "\n"
+            << "LEDRect.left:" << LEDRect.left << "\n"
+            << "LEDRect.bottom:" << LEDRect.bottom << "\n"
+            << "LEDRect.right:" << LEDRect.right << "\n"
+            << "Status:" << unsigned(Status) << "\n"
+            << std::dec;
+}
