@@ -8,7 +8,7 @@
 #include "appref.h"
 #include "apptool.h"
 #include "fileio.h"
-#include "scoped.h"
+#include "win/scoped.h"
 
 const char DataTypeNames[DataTypeCount][DataTypeNameSize] = {
     "Bit", "Byte", "Word", "Int", "LongInt", "UnsignedLong", "Float", "String", "Double",

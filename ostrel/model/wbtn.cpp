@@ -3,7 +3,7 @@
 #include "appref.h"
 #include "cdvdevice.h"
 #include "globals.h"
-#include "scoped.h"
+#include "win/scoped.h"
 
 ButtonSetupFn ButtonSetup = nullptr;
 

@@ -7,7 +7,7 @@
 #include "apptool.h"
 #include "globals.h"
 #include "mimic.h"
-#include "scoped.h"
+#include "win/scoped.h"
 #include "wled.h"
 #include "wprop.h"
 

@@ -7,7 +7,7 @@
 #include "cdvdmap.h"
 #include "globals.h"
 #include "mimic.h"
-#include "scoped.h"
+#include "win/scoped.h"
 #include "wprop.h"
 
 uint8_t* DataMapByte(const CDvIODevice* point)

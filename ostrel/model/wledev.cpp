@@ -8,7 +8,7 @@
 #include "cdvtact.h"
 #include "cdvterm.h"
 #include "globals.h"
-#include "scoped.h"
+#include "win/scoped.h"
 #include "wprop.h"
 
 LEDSetupFn LEDSetup = nullptr;
