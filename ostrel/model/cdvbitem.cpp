@@ -10,6 +10,7 @@
 ValueView CDvBData::Item() const
 {
     ValueView view;
+    view.keepOrder = Owner && Owner->ByteOrder != 0;
     if (!Owner || !Owner->CDvTOwner || !Owner->CDvTOwner->DataMap) return view;
     const CDvDMap* map = Owner->CDvTOwner->DataMap;
     int position = Owner->CDvDMapPos;
@@ -18,7 +19,6 @@ ValueView CDvBData::Item() const
     view.bytes = map->Buffer + position;
     view.available = size - unsigned(position);
     view.length = Owner->DataLength;
-    view.keepOrder = Owner->ByteOrder != 0;
     return view;
 }
 

@@ -171,7 +171,8 @@ TEST_F(Button, PressesFlipTheStateAndReachTheDevice)
 
     b.Draw(screen_.hwnd(), 0, 0, -1, -1);
     EXPECT_EQ(screen_.Grab().pixel(22, 22), RGB(255, 0, 0));
-    EXPECT_EQ(screen_.Grab().pixel(20, 40), Black);   // 1-pixel black border
+    EXPECT_EQ(screen_.Grab().pixel(60, 49), Black);   // 1-pixel black border at the bottom
+    EXPECT_EQ(screen_.Grab().pixel(20, 40), RGB(255, 255, 255));   // white bevel on the left
 
     // Not bound: the state changes and the button redraws, no command.
     b.RunCmd(screen_.hwnd(), -1, -1, 0, 0, WM_LBUTTONDOWN);

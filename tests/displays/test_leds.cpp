@@ -43,7 +43,7 @@ TEST_F(Leds, SquareLedShowsTheStateByteInItsColours)
     const auto& off = screen_.Grab();
     EXPECT_EQ(off.pixel(35, 35), 0x00FF0000u);
     EXPECT_EQ(off.pixel(35, 21), White);           // the inner highlight along the top
-    EXPECT_EQ(off.pixel(21, 35), White);           // and the left edge
+    EXPECT_EQ(off.pixel(20, 35), White);           // and the left edge
     EXPECT_EQ(off.pixel(35, 20), RGB(0, 0, 0));   // the frame in the current pen
     EXPECT_EQ(led.Status, 0);
 
