@@ -230,3 +230,30 @@ TEST_F(DisplayFiles, BitDeviceRecord)
     EXPECT_EQ(back.Own, nullptr);
     EXPECT_STREQ(back.ObDesc, "WIOBITDEVICE");
 }
+
+TEST_F(DisplayFiles, ExportLines)
+{
+    std::string path = dir_.file("export.txt");
+    ExpFile.open(path.c_str(), std::ios::out | std::ios::trunc);
+    ASSERT_TRUE(ExpFile.is_open());
+    WLED2 round(nullptr, 0, 0, 10, 10, "r");
+    round.Export();
+    ExpFile << "--\n";
+    WBTN0001 button(nullptr, 0, 0, 10, 10, "b", nullptr, 1, 2);
+    button.BtnState = 1;
+    button.Export();
+    ExpFile << "--\n";
+    WIOBinDisp display(nullptr, 0, 0, 10, 10, "BINARY DISPLAY", 3, 100);
+    display.Export();
+    ExpFile.close();
+    std::string text = testsupport::ReadFileText(path);
+    std::string roundPart = text.substr(0, text.find("--"));
+    EXPECT_EQ(roundPart.rfind("OffColor:", 0), 0u) << roundPart;   // no header
+    std::string buttonPart = text.substr(text.find("--") + 3);
+    buttonPart = buttonPart.substr(0, buttonPart.find("--"));
+    EXPECT_NE(buttonPart.find("Square LED"), std::string::npos);
+    EXPECT_NE(buttonPart.find("BTNState:1"), std::string::npos);
+    EXPECT_NE(buttonPart.find("***end***"), std::string::npos);
+    EXPECT_NE(text.find("BinDispText:20.0"), std::string::npos);
+    EXPECT_NE(text.find("Bin Display"), std::string::npos);
+}
