@@ -257,3 +257,54 @@ TEST_F(DisplayFiles, ExportLines)
     EXPECT_NE(text.find("BinDispText:20.0"), std::string::npos);
     EXPECT_NE(text.find("Bin Display"), std::string::npos);
 }
+
+TEST_F(DisplayFiles, StoredValuesOutOfRangeAreReset)
+{
+    auto* display = new WIOBinDisp(nullptr, 10, 10, 80, 20, "BINARY DISPLAY", 3, 100);
+    display->ApplySetup(AnalogSetup{DTFloat, 0, 100, 0, 1000, 1});
+    ::array.push_back(display);
+    ASSERT_EQ(SaveProfile(path_.c_str(), nullptr), 1);
+    ClearAll();
+
+    std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path_);
+    size_t at = 0;
+    for (;;) {
+        ASSERT_LT(at + 16, bytes.size());
+        int32_t size, type;
+        std::memcpy(&size, &bytes[at + 4], 4);
+        std::memcpy(&type, &bytes[at + 12], 4);
+        if (type == TypeId::WIOBinDisp) break;
+        at += size_t(size);
+    }
+    bytes[at + 278] = 40;                       // decimal places
+    int32_t layer = 70000;
+    std::memcpy(&bytes[at + 88], &layer, 4);    // layer
+    uint32_t junk = 0xDEADBEEF;
+    std::memcpy(&bytes[at + 384], &junk, 4);    // formatter pointer
+    ASSERT_TRUE(testsupport::WriteFileBytes(path_, bytes));
+
+    ASSERT_EQ(LoadProfile(path_.c_str(), nullptr), 1);
+    auto* d = Find<WIOBinDisp>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Layer, -1);
+    auto* f = dynamic_cast<WIOBfloat1*>(d->Formatter);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(d->DecimalPlaces, 0);
+    EXPECT_STREQ(f->Format, "%4.0f");
+    EXPECT_EQ(f->Decimals, 0);
+}
+
+TEST_F(DisplayFiles, RecordOfTheWrongSizeEndsTheLoad)
+{
+    WLED1 led(nullptr, 0, 0, 10, 10, "SQUARE LED");
+    HANDLE out = Open(path_, true);
+    led.ObSize = 296;   // a record four bytes short
+    led.WriteImage(out);
+    CloseHandle(out);
+    EXPECT_EXIT(
+        {
+            HANDLE in = Open(path_, false);
+            WLED1 back(static_cast<void*>(in), nullptr);
+        },
+        testing::ExitedWithCode(3), "BOX\\[Error\\] Size mismatch in load .* WLED1");
+}
