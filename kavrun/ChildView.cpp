@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "iobase.h"
 #include "filedialog.h"
+#include "mouse.h"
 #include "profile.h"
 #include "render.h"
 #include "resource.h"
@@ -101,6 +102,20 @@ void CCanvasView::OnPaint()
     GetViewportOrgEx(dc, &origin);
     RenderArray(hwnd(), origin.x, origin.y, -1, ps.rcPaint);
     EndPaint(hwnd(), &ps);
+}
+
+void CCanvasView::OnMouse(UINT msg, UINT flags, POINT point)
+{
+    HDC dc = GetDC(hwnd());
+    POINT origin = {};
+    if (dc) GetViewportOrgEx(dc, &origin);
+    if (msg == WM_LBUTTONDOWN)
+        DoLButtonDown(hwnd(), flags, point, &AppCommand, APWidget, -1, -1, origin.x, origin.y);
+    else if (msg == WM_LBUTTONUP)
+        DoLButtonUp(hwnd(), flags, point, &AppCommand, APWidget, -1, -1, origin.x, origin.y);
+    else
+        DoMouseMove(hwnd(), flags, point, &AppCommand, APWidget, -1, -1, origin.x, origin.y);
+    if (dc) ReleaseDC(hwnd(), dc);
 }
 
 bool CCanvasView::OnCommand(UINT id, UINT, HWND)
@@ -209,6 +224,12 @@ LRESULT CCanvasView::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_TIMER:
         OnTimer(wParam);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+        Default(msg, wParam, lParam);
+        OnMouse(msg, UINT(wParam), POINT{short(LOWORD(lParam)), short(HIWORD(lParam))});
         return 0;
     case WM_RQPOLLREPLY:
         DRQOnIOMessage(hwnd(), false, 100000, EvTimerActive);

@@ -41,6 +41,8 @@ private:
     void OpenCommandLineProfile();
     void OnPaint();
     void OnTimer(UINT_PTR id);
+    // Left button and mouse moves go to the engine's mouse handling.
+    void OnMouse(UINT msg, UINT flags, POINT point);
     void OnProfileOpen();
     void OnSetupCommunications();
     void OnPollStart();

@@ -7,7 +7,15 @@
 #include "iobase.h"
 #include "win/scoped.h"
 
-wpoint pointlist[PointListSize] = {};
+DragEntries pointlist;
+DragEntries WCPointList;
+DragEntries ToolPointList;
+
+wpoint& DragEntries::operator[](size_t index)
+{
+    if (index >= entries_.size()) entries_.resize(index + 1, wpoint{});
+    return entries_[index];
+}
 
 namespace {
 
@@ -69,8 +77,7 @@ void ReDraw(HWND window, int dx, int dy, int c, int, int index)
 
 void MoveArray(HWND window, int a, int b, POINT point, int c, int d, int)
 {
-    size_t count = ::array.size() < size_t(PointListSize) ? ::array.size() : size_t(PointListSize);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < ::array.size(); ++i) {
         APPOBJ* object = ::array[i];
         if (!object || object->IsSelected != 1) continue;
         object->MoveToPos(window, point.x - pointlist[i].OffX, point.y - pointlist[i].OffY, a, b, c, d);

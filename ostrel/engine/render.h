@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <cstdint>
+#include <vector>
 
 #include "ostrel_api.h"
 
@@ -17,10 +18,24 @@ struct wpoint {
     RECT OldRect;
 };
 
-enum { PointListSize = 100 };
-// Entry i belongs to the object at index i of the list being dragged. Objects
-// at positions PointListSize and above have no entry and are not dragged.
-OSTREL_API extern wpoint pointlist[PointListSize];
+// The drag entries of one object list: entry i belongs to the object at index
+// i of that list. The list grows to reach any index asked for (new entries
+// are zero), so a drag has an entry for every object however many there are.
+class OSTREL_API DragEntries {
+public:
+    wpoint& operator[](size_t index);
+    size_t size() const { return entries_.size(); }
+    void clear() { entries_.clear(); }
+
+private:
+    std::vector<wpoint> entries_;
+};
+
+// Each object list keeps entries of its own, so objects at the same position
+// of two lists never share one.
+OSTREL_API extern DragEntries pointlist;       // canvas objects (`array`)
+OSTREL_API extern DragEntries WCPointList;     // communication objects (`WCArray`)
+OSTREL_API extern DragEntries ToolPointList;   // tools (`APToolArray`)
 
 // Repaints the canvas inside `paint` (window, view origin dx/dy, an ignored
 // int, the rectangle to repaint). SysPaint holds `paint` while objects draw.

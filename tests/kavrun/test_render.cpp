@@ -206,11 +206,14 @@ TEST_F(Painting, MoveArrayMovesWhatIsSelected)
     EXPECT_EQ(b->moves, 0);
     EXPECT_EQ(c->moves, 0);
 
-    // Objects past the drag entries are left where they are.
-    for (int i = 3; i <= PointListSize; ++i) AddBox(0, 0, 1, 1, Red);
-    Box* last = static_cast<Box*>(::array[PointListSize]);
+    // Every position has a drag entry, however long the list.
+    for (int i = 3; i <= 150; ++i) AddBox(0, 0, 1, 1, Red);
+    Box* last = static_cast<Box*>(::array[150]);
     last->IsSelected = 1;
-    MoveArray(window, 0, 0, POINT{1, 1}, 0, 0, -1);
-    EXPECT_EQ(last->moves, 0);
+    pointlist[150] = {1, 2, {}};
+    MoveArray(window, 0, 0, POINT{11, 12}, 0, 0, -1);
+    EXPECT_EQ(last->moves, 1);
+    EXPECT_EQ(last->X, 10);
+    EXPECT_EQ(last->Y, 10);
     EXPECT_EQ(a->moves, 2);
 }
