@@ -19,6 +19,13 @@
 //   layer N                      put the object placed last on layer N (-1 every layer)
 //   save PROFILE                 save the profile
 //   list                         print the objects, tools and communication objects
+//   mode N                       edit mode for the mouse commands below (0 select, 1 place,
+//                                3 move, 5 resize, 7 text, 9 rubber band)
+//   press X Y [FLAGS]            left button down at X,Y (FLAGS: key flags, default 1; 5 with shift)
+//   drag X Y [FLAGS]             mouse move to X,Y (default flags 1: the button held)
+//   release X Y                  left button up at X,Y
+//   snap N                       snapping to the grid off (0) or on (1)
+//   selection                    print the selected objects, tools and the edit mode
 //   menu                         print the plug-in menu entries
 //
 // Message boxes are not shown: each is printed to standard error as
@@ -43,6 +50,7 @@
 #include "globals.h"
 #include "iobase.h"
 #include "menuarray.h"
+#include "mouse.h"
 #include "profile.h"
 #include "registry.h"
 #include "wcomct.h"
@@ -51,6 +59,7 @@ namespace {
 
 HWND g_canvas = nullptr;
 APPBase* g_last = nullptr;
+int g_mode = 0;   // the edit mode the mouse commands pass, as a host's AppCommand
 
 int AnswerBox(HWND, const char* text, const char* caption, UINT)
 {
@@ -70,6 +79,22 @@ HWND MakeCanvas()
     RegisterClassA(&wc);
     return CreateWindowA("ProfileToolCanvas", "profiletool", WS_OVERLAPPEDWINDOW, 0, 0, VWidth, VHeight, nullptr,
                          nullptr, wc.hInstance, nullptr);
+}
+
+// The click menu that a press on overlapping objects opens is printed and
+// closed from a timer: a script never waits for an operator.
+void CALLBACK CloseClickMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (HitMenu) {
+        for (int i = 0; i < GetMenuItemCount(HitMenu); ++i) {
+            char text[64] = {};
+            GetMenuStringA(HitMenu, UINT(i), text, sizeof text, MF_BYPOSITION);
+            std::printf("click menu %u \"%s\"\n", GetMenuItemID(HitMenu, i), text);
+        }
+        std::fflush(stdout);
+    }
+    EndMenu();
 }
 
 std::vector<std::string> Words(const std::string& line)
@@ -262,6 +287,27 @@ void Run(const std::vector<std::string>& w)
         for (MenuClass* m : MenuArray)
             if (m) std::printf("menu 0x%x type 0x%x class %u \"%s\"\n", unsigned(m->CommandId), m->TypeId,
                                m->ObjectClass, m->Caption);
+    } else if (c == "mode") {
+        g_mode = int(Arg(w, 1, "the edit mode"));
+    } else if (c == "press" || c == "drag" || c == "release") {
+        POINT at = {int(Arg(w, 1, "x")), int(Arg(w, 2, "y"))};
+        unsigned flags = c == "release" ? 0u : 1u;
+        if (w.size() > 3) flags = unsigned(Arg(w, 3, "the key flags"));
+        if (c == "press") {
+            UINT_PTR timer = SetTimer(nullptr, 0, 200, CloseClickMenu);
+            DoLButtonDown(g_canvas, flags, at, &g_mode, APWidget, -1, -1, 0, 0);
+            KillTimer(nullptr, timer);
+        }
+        else if (c == "drag") DoMouseMove(g_canvas, flags, at, &g_mode, APWidget, -1, -1, 0, 0);
+        else DoLButtonUp(g_canvas, flags, at, &g_mode, APWidget, -1, -1, 0, 0);
+    } else if (c == "snap") {
+        GSnap = Arg(w, 1, "0 or 1") != 0;
+    } else if (c == "selection") {
+        for (size_t i = 0; i < ::array.size(); ++i)
+            if (::array[i] && ::array[i]->IsSelected == 1) PrintObject("selected object", i, ::array[i]);
+        for (size_t i = 0; i < APToolArray.size(); ++i)
+            if (APToolArray[i] && APToolArray[i]->IsSelected == 1) PrintObject("selected tool", i, APToolArray[i]);
+        std::printf("mode %d\n", g_mode);
     } else {
         throw Failure{"unknown command \"" + c + "\""};
     }
