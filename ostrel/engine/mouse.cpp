@@ -385,6 +385,18 @@ void EndBand(HWND window, int layer, int dx, int dy, int* mode)
 
 int SnapToGrid(int coordinate, int step) { return SnapAxis(coordinate, step); }
 
+bool IsOnCanvas(const APPBase* object)
+{
+    if (!object) return false;
+    for (APPOBJ* o : ::array)
+        if (o == object) return true;
+    for (WComCT* c : WCArray)
+        if (c == object) return true;
+    for (APPTool* t : APToolArray)
+        if (t == object) return true;
+    return false;
+}
+
 char* ObjectDisplayName(APPBase* object)
 {
     if (!object) return nullptr;
@@ -573,7 +585,9 @@ void DoLButtonUp(HWND window, unsigned, POINT point, int* mode, int, int layerA,
     case EditTextDragging:
         if (pTObjFrame) {
             POINT drop = {SnapAxis(point.x, XGridSize), SnapAxis(point.y, YGridSize)};
-            EndTextPlacement(window, SCommand, TextOwner, PlaceText, drop);
+            // An owner that left the canvas meanwhile gets no text.
+            APPBase* owner = IsOnCanvas(TextOwner) ? TextOwner : nullptr;
+            EndTextPlacement(window, SCommand, owner, PlaceText, drop);
             SetTextFrame(nullptr);
         }
         *mode = EditSelect;

@@ -65,6 +65,10 @@ OSTREL_API void DrawSysObjRect(HWND window);
 // The object's Label when not empty, else its description; null for null.
 OSTREL_API char* ObjectDisplayName(APPBase* object);
 
+// Whether the object is still in one of the canvas lists (array, WCArray,
+// APToolArray): pointers kept across a gesture are checked before use.
+OSTREL_API bool IsOnCanvas(const APPBase* object);
+
 // The grid point nearest to a coordinate (halves round down) when snapping
 // is on (GSnap), else the coordinate itself.
 OSTREL_API int SnapToGrid(int coordinate, int step);

@@ -29,7 +29,8 @@ void SelectThisItem(unsigned id, HWND window)
     DeselectAll(window);
     for (size_t i = 0; i < HitList.size(); ++i) {
         HitItem* item = HitList[i];
-        if (!item || !item->Object || unsigned(item->CommandId) != id) continue;
+        // An object deleted since the click is not touched.
+        if (!item || unsigned(item->CommandId) != id || !IsOnCanvas(item->Object)) continue;
         item->Object->Select();
         const char* name = item->Object->Label[0] ? item->Object->Label : item->Object->GetDesc();
         if (window) SendMessageA(window, StatusTextMessage, 0, LPARAM(name));

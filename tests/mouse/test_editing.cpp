@@ -62,6 +62,39 @@ TEST_F(Editing, OverlappingObjectsGiveTheClickMenuFrontMostFirst)
     EXPECT_EQ(back->IsSelected, 0u);
 }
 
+TEST_F(Editing, ObjectsDeletedAfterTheClickAreLeftAlone)
+{
+    AddObject("back", 100, 100, 60, 60);
+    FakeObject* front = AddObject("front", 130, 130, 60, 60);
+    Press(140, 140);
+    Release(140, 140);
+    ASSERT_EQ(HitList.size(), 2u);
+    ::array.pop_back();
+    delete front;
+    Canvas().status.clear();
+    SelectThisItem(HitMenuBase + 1, window);   // the deleted one
+    EXPECT_TRUE(Canvas().status.empty());
+    SelectThisItem(HitMenuBase + 2, window);
+    EXPECT_EQ(::array[0]->IsSelected, 1u);
+
+    // A text drag whose owner goes away before the release places nothing.
+    FakeObject* owner = AddObject("A", 300, 200);
+    auto* text = new APOText("Gone", 0, -20);
+    text->SetTextJustify(0x20, 1);
+    text->Attach(owner);
+    mode = 0;
+    Press(302, 183);
+    ASSERT_EQ(mode, 8);
+    ::array.pop_back();
+    owner->FreeTexts();
+    delete owner;
+    Move(320, 190, 0);
+    Release(320, 190);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(SCommand, 2);
+    EXPECT_EQ(pTObjFrame, nullptr);
+}
+
 TEST_F(Editing, OneObjectUnderTheClickNamesItWithoutMenu)
 {
     FakeObject* a = AddObject("A", 100, 100);
