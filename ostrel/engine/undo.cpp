@@ -9,6 +9,7 @@
 #include "profile.h"
 #include "registry.h"
 #include "wcomct.h"
+#include "wiomsg.h"
 
 int UndoSaved = 0;
 
@@ -49,13 +50,15 @@ void SaveforUndo()
         return;
     }
     // Numbering, linking and writing go over the same records in the same
-    // order as a save: loaded drivers, canvas objects, tools.
+    // order as a save: loaded drivers, canvas objects, tools, requests.
     for (int i = 0; i < DriverCount; ++i)
         if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->BuildId();
     for (size_t i = 0; i < ::array.size(); ++i)
         if (::array[i]) ::array[i]->BuildId();
     for (size_t i = 0; i < APToolArray.size(); ++i)
         if (APToolArray[i]) APToolArray[i]->BuildId();
+    for (size_t i = 0; i < DRarray.size(); ++i)
+        if (DRarray[i]) DRarray[i]->BuildId();
 
     for (int i = 0; i < DriverCount; ++i)
         if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->BuildLink();
@@ -63,6 +66,8 @@ void SaveforUndo()
         if (::array[i]) ::array[i]->BuildLink();
     for (size_t i = 0; i < APToolArray.size(); ++i)
         if (APToolArray[i]) APToolArray[i]->BuildLink();
+    for (size_t i = 0; i < DRarray.size(); ++i)
+        if (DRarray[i]) DRarray[i]->BuildLink();
 
     for (int i = 0; i < DriverCount; ++i)
         if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->NSaveToFile(file, 0);
@@ -70,6 +75,8 @@ void SaveforUndo()
         if (::array[i]) ::array[i]->NSaveToFile(file, 0);
     for (size_t i = 0; i < APToolArray.size(); ++i)
         if (APToolArray[i]) APToolArray[i]->NSaveToFile(file, 0);
+    for (size_t i = 0; i < DRarray.size(); ++i)
+        if (DRarray[i]) DRarray[i]->NSaveToFile(file, 0);
     CloseHandle(file);
 }
 

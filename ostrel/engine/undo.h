@@ -19,7 +19,7 @@ OSTREL_API void DeselectAll(HWND window);
 // selects the hit object offered under `id` and sends its name as status text.
 OSTREL_API void SelectThisItem(unsigned id, HWND window);
 
-// Writes the snapshot (drivers, canvas objects, tools, numbered and linked
+// Writes the snapshot (drivers, canvas objects, tools, requests, numbered and linked
 // as for a save; no preferences record) and marks the canvas changed.
 OSTREL_API void SaveforUndo();
 // Creates the snapshot file empty.

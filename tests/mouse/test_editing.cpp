@@ -11,6 +11,7 @@
 #include "render.h"
 #include "testsupport.h"
 #include "undo.h"
+#include "wiomsg.h"
 
 namespace {
 
@@ -426,12 +427,23 @@ TEST_F(Editing, OneUndoSnapshotPerGesture)
     Release(150, 150);
 }
 
-TEST_F(Editing, SnapshotOfAnEmptyCanvasIsAnEmptyFile)
+TEST_F(Editing, SnapshotOfAnEmptyCanvasIsAnEmptyFileAndRequestsFollowTheCanvas)
 {
     SaveforUndo();
     EXPECT_EQ(testsupport::ReadFileBytes(UNDO_FILE_NAME).size(), 0u);
     EXPECT_EQ(UndoSaved, 1);
     EXPECT_TRUE(testsupport::Boxes().empty());
+
+    AddObject("A", 100, 100);
+    DRarray.push_back(new WIOMsg(window, nullptr, 1, 2, nullptr, 0, 0));
+    SaveforUndo();
+    std::vector<uint8_t> bytes = testsupport::ReadFileBytes(UNDO_FILE_NAME);
+    delete DRarray[0];
+    DRarray.clear();
+    ASSERT_EQ(bytes.size(), size_t(APPOBJ::RecordSize + WIOMsg::RecordSize));
+    int32_t type = 0;
+    std::memcpy(&type, &bytes[APPOBJ::RecordSize + 12], 4);
+    EXPECT_EQ(type, WIOMsg::Type);
 }
 
 TEST_F(Editing, DeselectAllClearsEveryListAndTheSelectionLayer)
