@@ -206,3 +206,28 @@ TEST_F(Button, PressesFlipTheStateAndReachTheDevice)
     EXPECT_EQ(b.DrawX, 0);
     b.CDvTOwner = nullptr;
 }
+
+TEST_F(Display, PlainFloatFormatterScalesByItsDisplay)
+{
+    WIOBinDisp d(screen_.hwnd(), 20, 20, 100, 40, "BINARY DISPLAY", 3, 100);
+    d.ApplySetup(AnalogSetup{DTFloat, 0, 100, 0, 1000, 1});
+    Bind(&d, &device_, 0, 4);
+    device_.Bytes()[0] = 0x01;
+    device_.Bytes()[1] = 0xF4;   // 500
+    WIOBfloat plain(0, &d);
+    NotingCaptureTool tool;
+    plain.GetData(&tool, 1, 1, 3ul);
+    ASSERT_EQ(tool.Samples.size(), 1u);
+    EXPECT_FLOAT_EQ(tool.Samples[0].y, 50.0f);
+
+    // IEEE float: the number read; a three-byte count keeps the last result.
+    d.DType = DTIEEEFloat;
+    float v = 12.25f;
+    std::memcpy(device_.Bytes(), &v, 4);
+    plain.GetData(&tool, 1, 1, 4ul);
+    EXPECT_FLOAT_EQ(tool.Samples.back().y, 12.25f);
+    d.DType = DTHSCountFloat;
+    plain.GetData(&tool, 1, 1, 5ul);
+    EXPECT_FLOAT_EQ(tool.Samples.back().y, 12.25f);
+    d.CDvTOwner = nullptr;
+}
