@@ -9,7 +9,7 @@ set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SRC} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 # add_wine_test(name SOURCES ... [LIBS ...] [LOCKS ...] [TIMEOUT s]
-#               [PTY port[:peerport] ...] [PTY_PEER command])
+#               [PTY port[:peerport] ...] [PTY_PEER command] [ALONE])
 #   LOCKS: shared resources the test takes (e.g. named-events for "RQWait",
 #   "SimEvent"); ctest never runs two tests holding the same lock at once.
 #   PTY: the test runs with real COM ports of the prefix: each entry links
@@ -17,8 +17,10 @@ add_subdirectory(${GTEST_SRC} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 #   COM<peerport> to the other end (scripts/pty-port.sh). PTY_PEER runs a
 #   command on the first pair's other end instead (PEER_PTY holds its path).
 #   The ports are added to LOCKS.
+#   ALONE: no other test runs meanwhile (tests that read the whole screen: any
+#   other test's window could cover what they look at).
 function(add_wine_test name)
-  cmake_parse_arguments(T "" "TIMEOUT;PTY_PEER" "SOURCES;LIBS;LOCKS;PTY" ${ARGN})
+  cmake_parse_arguments(T "ALONE" "TIMEOUT;PTY_PEER" "SOURCES;LIBS;LOCKS;PTY" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE test_support gmock gtest ${T_LIBS})
   set(rundir ${CMAKE_BINARY_DIR}/testrun/${name})
@@ -55,5 +57,8 @@ function(add_wine_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
+  endif()
+  if(T_ALONE)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
 endfunction()
