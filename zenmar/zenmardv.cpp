@@ -3,6 +3,11 @@
 #include "zenmardv.h"
 
 #include "cdvdmap.h"
+#include "commp.h"
+#include "commpa.h"
+#include "errors.h"
+#include "globals.h"
+#include "rqthread.h"
 #include "cdviodevice.h"
 #include "cdvtact.h"
 #include "cdvterm.h"
@@ -50,6 +55,20 @@ private:
     ZenmarDv* dv_;
 };
 
+// The settings every port set-up of the plug-in starts from.
+Commdev SettingsTemplate;
+
+void FillTemplate()
+{
+    PSetup.UseCaller = 1;
+    SettingsTemplate.WriteTimeoutConst = 100;
+    SettingsTemplate.WriteTimeoutMult = 100;
+    SettingsTemplate.StartThread = 1;
+    SettingsTemplate.ByteSize = 8;
+    CopyText(SettingsTemplate.PortPath, "COM1");
+    IProcSleepTime = 50;
+}
+
 }  // namespace
 
 ZenmarDv::ZenmarDv(HWND window) : CDvDevice(window, 0, 0, 78, 78, "")
@@ -83,6 +102,44 @@ ZenmarDv::ZenmarDv(HANDLE file, HWND window)
     Rebuilt();
     BuildStruct(window);
     SetUpGroup();
+    StartFromProfile(window);
+}
+
+void ZenmarDv::StartFromProfile(HWND window)
+{
+    FillTemplate();
+    QVXCPort setup("IDD_COMMP", &SettingsTemplate, &PSetup, window);
+    if (!setup.AutoStart) return;
+    PSetup.ChannelIndex = 0;
+    QVXComm* channel = cd[0];
+    if (!channel || !channel->Channel) return;
+    ChannelObject = channel;
+    Settings = channel->Channel;
+    if (Settings->IsOpen()) {
+        // Another device of the profile opened it: share it as it is. Copying
+        // the settings over an open channel would drop its port and thread.
+        Settings->SetReceiveBuffer(d->Data, DataStruct::DataSize);
+        return;
+    }
+    *Settings = SettingsTemplate;
+    SetupDebug(Settings);
+    if (BuildCommString(0, window, Settings)) {
+        Settings->SetReceiveBuffer(d->Data, DataStruct::DataSize);
+        StartEventTimer();
+    } else {
+        Settings = nullptr;
+        ChannelObject = nullptr;
+        ShowMessageBox(window, "Error in opening Comm Port", "Error", MB_OK);
+    }
+}
+
+void ZenmarDv::AttachIOResource(HWND, short, short)
+{
+    QVXComm* channel = PSetup.ChannelIndex < ChannelTableSize ? cd[PSetup.ChannelIndex] : nullptr;
+    if (!channel || !channel->Channel) return;
+    ChannelObject = channel;
+    Settings = channel->Channel;
+    Settings->SetReceiveBuffer(d->Data, DataStruct::DataSize);
 }
 
 ZenmarDv::~ZenmarDv()

@@ -45,12 +45,17 @@ public:
     ~ZenmarDv() override;
 
     void NSaveToFile(HANDLE file, int mode) override;
+    void AttachIOResource(HWND window, short a, short b) override;
     void BuildStruct(HWND window) override;
 
     // The panel's place: the four sides from the object's position, hit flag 0.
     void SetPanelRect(int left, int top, int right, int bottom);
 
 private:
+    // The port set-up of a loaded device: the ini section of the profile
+    // gives the settings and the poll period; with "AutoStart" 1 the first
+    // channel of the serial driver is opened (or shared) and polling starts.
+    void StartFromProfile(HWND window);
     void SetUpGroup();
     void Rebuilt();
 };

@@ -16,10 +16,19 @@
 #include "zenmar_comm.h"
 #include "zenmar_group.h"
 #include "zenmar_regs.h"
+#include "zenmardv.h"
+#include "cdvdmap.h"
+#include "commp.h"
+#include "registry.h"
+#include "record.h"
 
 using mordaxtest::ReplyWindow;
 using testsupport::Boxes;
 using testsupport::ClearBoxes;
+
+#ifndef ZENMAR_PORT
+#define ZENMAR_PORT "COM7"
+#endif
 
 namespace {
 
@@ -73,7 +82,7 @@ protected:
         ClearBoxes();
         ASSERT_TRUE(WaitForAnswer("ready ", 1)) << "the stand-in did not start (PTY_PEER)";
         ASSERT_TRUE(Command("mode normal"));
-        std::strcpy(channel.PortPath, "COM7");
+        std::strcpy(channel.PortPath, ZENMAR_PORT);
         channel.StartThread = 1;
         channel.WatchMode = WatchOverlapped;
         channel.ByteSize = 8;
@@ -116,6 +125,19 @@ protected:
         return Exchange(kind);
     }
 
+    // One exchange of a device's message group as the engine runs it.
+    bool PollKindOf(CDvZenmarFwGrp* group, uint8_t kind)
+    {
+        size_t before = window.received.size();
+        group->ProcMsg(window.hwnd(), kind, 0, 0, nullptr);
+        if (!window.PumpUntil([&] { return window.received.size() > before; }, 10000)) return false;
+        window.WaitRQ();
+        if (window.received.back().message != unsigned(WM_COMM_REPLY)) return false;
+        unsigned long decoded = group->Tally.Data;
+        group->ChkMsg(window.hwnd(), kind, 0, 0, nullptr);
+        return group->Tally.Data == decoded + 1;
+    }
+
     ReplyWindow window;
     Commdev channel;
     DataStruct d = {};
@@ -124,6 +146,8 @@ protected:
 };
 
 }  // namespace
+
+#ifndef ZENMAR_AUTOSTART_CASE
 
 TEST_F(ControllerLine, PollsFollowTheControllerAsItChanges)
 {
@@ -485,3 +509,92 @@ TEST_F(ControllerLine, MessageGroupPollsDecodesAndFillsTheDataMap)
     ASSERT_TRUE(Command("pv 25"));
     ASSERT_TRUE(Command("sv 100"));
 }
+
+
+#endif  // ZENMAR_AUTOSTART_CASE
+
+#ifdef ZENMAR_AUTOSTART_CASE
+// Built as a program of its own: a loaded device opens the port itself.
+
+TEST_F(ControllerLine, LoadedDeviceWithAutoStartOpensTheChannelAndPolls)
+{
+    CloseConnection(&channel);  // the device opens COM7 itself
+    ASSERT_TRUE(Command("range 3 0 0 4000 1"));
+    ASSERT_TRUE(Command("pv 55.2"));
+    CopyText(AppName, "zenmarline");
+    ZNEnvironment = 1;
+    const char* section = "zenmarline PortSetup";
+    WritePrivateProfileStringA(section, "AutoStart", "1", "Kavrun.ini");
+    WritePrivateProfileStringA(section, "CommPort", ZENMAR_PORT, "Kavrun.ini");
+    WritePrivateProfileStringA(section, "Parity", "None", "Kavrun.ini");
+    WritePrivateProfileStringA(section, "Baud", "9600", "Kavrun.ini");
+    WritePrivateProfileStringA(section, "SleepTime", "0", "Kavrun.ini");
+    WritePrivateProfileStringA(section, "PollTime", "1000", "Kavrun.ini");
+
+    int index = FindDriver("Zenmar4.dll");
+    if (index < 0) index = AddDriver(9, "Zenmar4.dll", "Zenmar4", DriverStruct::ChildDriver);
+    ASSERT_TRUE(LoadDriverDll(index));
+    // A device record as a profile holds it.
+    size_t before = array.size();
+    ChildCreateTable.back()(int(ZenmarDv::Type), POINT{0, 0});
+    ASSERT_EQ(array.size(), before + 1);
+    auto* made = static_cast<ZenmarDv*>(static_cast<CDvDevice*>(array.back()));
+    array.pop_back();
+    testsupport::TempDir dir;
+    std::string path = dir.file("device.rec");
+    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    made->NSaveToFile(out, 0);
+    CloseHandle(out);
+    delete made;
+    std::vector<uint8_t> saved = testsupport::ReadFileBytes(path);
+    ASSERT_GE(saved.size(), 408u);
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, std::vector<uint8_t>(saved.end() - 408, saved.end())));
+
+    auto load = [&]() -> ZenmarDv* {
+        HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (in == INVALID_HANDLE_VALUE) return nullptr;
+        size_t count = array.size();
+        ChildLoadTable.back()(int(ZenmarDv::Type), in);
+        CloseHandle(in);
+        if (array.size() != count + 1) return nullptr;
+        auto* dv = static_cast<ZenmarDv*>(static_cast<CDvDevice*>(array.back()));
+        array.pop_back();
+        return dv;
+    };
+    ZenmarDv* first = load();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->Settings, nullptr) << (Boxes().empty() ? "" : Boxes()[0].text);
+    EXPECT_TRUE(first->Settings->IsOpen());
+    EXPECT_EQ(first->Settings, cd[0]->Channel);
+    EXPECT_STREQ(first->Settings->PortPath, ZENMAR_PORT);
+    EXPECT_EQ(EvTimer, 1000);
+    EXPECT_EQ(first->Settings->RxBufferSize, 64u);
+
+    // The loaded device polls through its message group.
+    first->HWnd = window.hwnd();
+    first->Settings->hOwner = window.hwnd();
+    window.Watch(first->Settings);
+    CDvZenmarFwGrp* group = first->Group;
+    ASSERT_TRUE(PollKindOf(group, PollRange));
+    ASSERT_TRUE(PollKindOf(group, PollPvSv));
+    EXPECT_FLOAT_EQ(group->Live.PV, 55.2f);
+    float mapped;
+    std::memcpy(&mapped, first->DataMap->Buffer + 4, 4);
+    EXPECT_FLOAT_EQ(mapped, 55.2f);
+
+    // A second device of the profile shares the open channel.
+    ZenmarDv* second = load();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Settings, first->Settings);
+    EXPECT_TRUE(first->Settings->IsOpen());
+    ASSERT_TRUE(PollKindOf(group, PollPvSv));
+
+    CloseConnection(first->Settings);
+    delete second;
+    delete first;
+    WritePrivateProfileStringA(section, "AutoStart", "0", "Kavrun.ini");
+    ClearBoxes();
+}
+
+#endif  // ZENMAR_AUTOSTART_CASE
