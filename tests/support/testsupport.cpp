@@ -45,18 +45,26 @@ TempDir::TempDir()
     CreateDirectoryA(path_.c_str(), nullptr);
 }
 
-TempDir::~TempDir()
+namespace {
+void RemoveTree(const std::string& path)
 {
     WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA((path_ + "\\*").c_str(), &fd);
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &fd);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA(file(fd.cFileName).c_str());
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string full = path + "\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
+            else DeleteFileA(full.c_str());
         } while (FindNextFileA(find, &fd));
         FindClose(find);
     }
-    RemoveDirectoryA(path_.c_str());
+    RemoveDirectoryA(path.c_str());
 }
+}  // namespace
+
+TempDir::~TempDir() { RemoveTree(path_); }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path)
 {
