@@ -17,26 +17,29 @@ build=$(cd "$build" && pwd)
 
 demo=$build/demo
 mkdir -p "$demo"
-# The demo screen: lamps with their names, on a few layers. (Lamps come from
-# the stand-in plug-in KavrunLamps until the LED and value display classes
-# are part of the library.)
+# The demo screen: square and round LEDs and value displays with their
+# names, on a few layers, beside coloured lamps of the stand-in plug-in.
 cat >"$demo/demo.txt" <<'SCRIPT'
 env 1
 driver 1 KavrunLamps.dll 2 "demo lamps"
-place 0x20000E0 60 60 80 80
-label 20C040
+place 0x2000001 60 60 40 40
 text "Pump 1"
-place 0x20000E0 200 60 80 80
-label E03020
+place 0x2000002 160 60 40 40
 text "Pump 2"
-layer 1
-place 0x20000E0 340 60 80 80
-label 2060E0
-text "Valve"
-layer 2
-place 0x20000E0 60 220 360 40
-label F0C000
+place 0x2000003 260 60 140 30
 text "Tank level"
+place 0x2000001 60 160 40 40
+layer 1
+text "Valve"
+place 0x2000003 160 160 140 30
+layer 2
+text "Flow"
+place 0x20000E0 60 260 80 80
+label 20C040
+text "Feed"
+place 0x20000E0 200 260 80 80
+label E03020
+text "Drain"
 save demo.prf
 list
 SCRIPT
