@@ -44,6 +44,23 @@ APPBase::APPBase()
     trap(TrhWnd, "Appbase::def constructor");
 }
 
+void APPBase::ResetPlaced(HWND window, int x, int y, int width, int height, const char* name, int size)
+{
+    TextChain = nullptr;
+    X = x;
+    Y = y;
+    Width = width;
+    Height = height;
+    Reserved84 = 0;
+    Layer = -1;
+    HWnd = window;
+    SetType(0);
+    SetDesc(name);
+    SetSize(size);
+    IsSelected = 0;
+    IsHighlighted = 0;
+}
+
 APPBase::APPBase(HWND window, int x, int y, int width, int height, const char* name)
 {
     TextChain = nullptr;

@@ -135,6 +135,9 @@ protected:
     // After a record was read over the object: stale pointers and handles
     // cleared, char arrays terminated.
     void TidyLoaded();
+    // A newly placed object's base fields set again from its place, window and
+    // name, with the deriving class's record size, no type and no selection.
+    void ResetPlaced(HWND window, int x, int y, int width, int height, const char* name, int size);
     // Outline from the box with OutlineMargin; HitRect from the box and the
     // selection margins (corners as the box gives them).
     void ComputeOutline();

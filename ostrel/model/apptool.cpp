@@ -12,19 +12,7 @@ APPTool::APPTool() = default;
 APPTool::APPTool(HWND window, int x, int y, int width, int height, const char* name)
     : APPBase(window, x, y, width, height, name)
 {
-    TextChain = nullptr;
-    X = x;
-    Y = y;
-    Width = width;
-    Height = height;
-    Reserved84 = 0;
-    Layer = -1;
-    HWnd = window;
-    SetType(0);
-    SetDesc(name);
-    SetSize(RecordSize);
-    IsSelected = 0;
-    IsHighlighted = 0;
+    ResetPlaced(window, x, y, width, height, name, RecordSize);
     std::memset(ToolName, 0, sizeof ToolName);
     ToolKind = PlainTool;
 }

@@ -7,21 +7,9 @@ APPOBJ::APPOBJ() = default;
 APPOBJ::APPOBJ(HWND window, int x, int y, int width, int height, const char* name)
     : APPBase(window, x, y, width, height, name)
 {
-    TextChain = nullptr;
     Reserved204 = 0;
     CaptureTool = nullptr;
-    X = x;
-    Y = y;
-    Width = width;
-    Height = height;
-    Reserved84 = 0;
-    Layer = -1;
-    HWnd = window;
-    SetType(0);
-    SetDesc(name);
-    SetSize(RecordSize);
-    IsSelected = 0;
-    IsHighlighted = 0;
+    ResetPlaced(window, x, y, width, height, name, RecordSize);
 }
 
 APPOBJ::APPOBJ(void* file) : APPBase(file)

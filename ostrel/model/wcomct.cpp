@@ -5,19 +5,8 @@ WComCT::WComCT() = default;
 WComCT::WComCT(HWND window, int x, int y, int width, int height, const char* name)
     : APPBase(window, x, y, width, height, name)
 {
-    TextChain = nullptr;
-    X = x;
-    Y = y;
-    Width = width;
-    Height = height;
-    Reserved84 = 0;
-    Layer = -1;
+    ResetPlaced(window, x, y, width, height, name, RecordSize);
     Window = window;
-    SetType(0);
-    SetDesc(name);
-    SetSize(RecordSize);
-    IsSelected = 0;
-    IsHighlighted = 0;
 }
 
 WComCT::WComCT(APPOBJ&) {}

@@ -47,6 +47,126 @@ void AppendItems(HMENU menu, const std::initializer_list<std::pair<UINT, const c
 
 }  // namespace
 
+// What the square and the round LED share. The two keep their colours and
+// rectangle in different record orders, so the code is shared by field name
+// here rather than through a common base holding the fields.
+struct LedParts {
+    template <class Led>
+    static void Place(Led& led, int type)
+    {
+        led.OffColor = led.OnColor = 0xC0C0C0;
+        led.DrawX = led.DrawY = 0;
+        led.MC = new MimicIOConn(0, 0, hLibMain, &led);
+        led.LEDRect = {led.X, led.Y, led.X + led.Width, led.Y + led.Height};
+        led.SetType(type);
+        led.SetSize(Led::RecordSize);
+    }
+
+    template <class Led>
+    static void Load(Led& led, void* file, HWND window, const char* name)
+    {
+        led.NReLoad(static_cast<HANDLE>(file), Led::RecordSize, Led::Type, name);
+        led.TidyLoaded();
+        led.HWnd = window;
+        led.MC = new MimicIOConn(0, 0, hLibMain, &led);
+    }
+
+    template <class Led>
+    static void CopyFrom(Led& led, const Led* other)
+    {
+        if (other) {
+            led.DrawX = other->DrawX;
+            led.DrawY = other->DrawY;
+            led.Width = other->Width;
+            led.Height = other->Height;
+            led.OffColor = other->OffColor;
+            led.OnColor = other->OnColor;
+            led.LEDRect = other->LEDRect;
+            led.Layer = other->Layer;
+        }
+        led.MC = new MimicIOConn(0, 0, hLibMain, &led);
+    }
+
+    template <class Led>
+    static void ReadStatus(Led& led)
+    {
+        if (uint8_t* state = led.StateByte()) led.Status = *state ? 1 : 0;
+    }
+
+    template <class Led>
+    static void SetColor(Led& led, HWND window, unsigned long color, int layerA, int layerB)
+    {
+        if (led.Status == 1) led.OnColor = color;
+        else led.OffColor = color;
+        led.Draw(window, led.DrawX, led.DrawY, layerA, layerB);
+    }
+
+    template <class Led>
+    static void Toggle(Led& led, HWND window, int layerA, int layerB)
+    {
+        uint8_t* state = led.StateByte();
+        if (!state) return;
+        *state = *state == 1 ? 0 : 1;
+        led.Draw(window, led.DrawX, led.DrawY, layerA, layerB);
+    }
+
+    template <class Led>
+    static void MoveToPos(Led& led, HWND window, int x, int y, int layerA, int layerB)
+    {
+        FocusOver(window, led.HitRect);
+        led.APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
+        FocusOver(window, led.HitRect);
+        led.LEDRect = {x, y, x + led.Width, y + led.Height};
+        led.X = x;
+        led.Y = y;
+    }
+
+    template <class Led>
+    static void GrowTo(Led& led, int x, int y)
+    {
+        led.Width = x - led.LEDRect.left;
+        led.Height = y - led.LEDRect.top;
+        led.LEDRect.right = x;
+        led.LEDRect.bottom = y;
+    }
+
+    template <class Led>
+    static void GetProperties(Led& led, bool show, unsigned char mask, HWND window)
+    {
+        led.CDvIODevice::GetProperties(false, mask, window);
+        WPL.AddPropertyLocal(char(128), "Loc:", static_cast<void*>(&led));
+        WPL.AddPropertyLocal(1, "Status:", int(led.Status));
+        if (show) ShowPropertyDialog(mask, window);
+    }
+
+    template <class Led>
+    static void GetMember(Led& led)
+    {
+        led.CDvIODevice::GetMember();
+        led.ClaimTexts();
+    }
+
+    template <class Led>
+    static void Save(Led& led, HANDLE file, int mode)
+    {
+        led.CDvIODevice::NSaveToFile(file, mode);
+        led.WriteImage(file);
+    }
+
+    template <class Led>
+    static void ExportFields(const Led& led)
+    {
+        ExpFile << std::hex << "OffColor:" << led.OffColor << "\n"
+                << "OnColor:" << led.OnColor << "\n"
+                << "LEDRect.top:" << led.LEDRect.top << "\n"
+                << "LEDRect.left:" << led.LEDRect.left << "\n"
+                << "LEDRect.bottom:" << led.LEDRect.bottom << "\n"
+                << "LEDRect.right:" << led.LEDRect.right << "\n"
+                << "Status:" << unsigned(led.Status) << "\n"
+                << std::dec;
+    }
+};
+
 // ---- WLED1 --------------------------------------------------------------------------
 
 WLED1::WLED1() = default;
@@ -57,37 +177,13 @@ WLED1::WLED1(HWND window, int x, int y, int width, int height, const char* name)
     InitNew(Type);
 }
 
-void WLED1::InitNew(int type)
-{
-    OffColor = OnColor = 0xC0C0C0;
-    DrawX = DrawY = 0;
-    MC = new MimicIOConn(0, 0, hLibMain, this);
-    LEDRect = {X, Y, X + Width, Y + Height};
-    SetType(type);
-    SetSize(RecordSize);
-}
+void WLED1::InitNew(int type) { LedParts::Place(*this, type); }
 
-WLED1::WLED1(void* file, HWND window)
-{
-    NReLoad(static_cast<HANDLE>(file), RecordSize, Type, "WLED1");
-    TidyLoaded();
-    HWnd = window;
-    MC = new MimicIOConn(0, 0, hLibMain, this);
-}
+WLED1::WLED1(void* file, HWND window) { LedParts::Load(*this, file, window, "WLED1"); }
 
 WLED1::WLED1(WLED1*& other)
 {
-    if (other) {
-        DrawX = other->DrawX;
-        DrawY = other->DrawY;
-        Width = other->Width;
-        Height = other->Height;
-        OffColor = other->OffColor;
-        OnColor = other->OnColor;
-        LEDRect = other->LEDRect;
-        Layer = other->Layer;
-    }
-    MC = new MimicIOConn(0, 0, hLibMain, this);
+    LedParts::CopyFrom(*this, other);
     CopyText(ObDesc, "SQUARE LED");
     SetType(Type);
     SetSize(RecordSize);
@@ -99,10 +195,7 @@ WLED1::~WLED1() { FreeTexts(); }
 
 uint8_t* WLED1::StateByte() const { return DataMapByte(this); }
 
-void WLED1::ReadStatus()
-{
-    if (uint8_t* state = StateByte()) Status = *state ? 1 : 0;
-}
+void WLED1::ReadStatus() { LedParts::ReadStatus(*this); }
 
 void WLED1::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
@@ -141,28 +234,15 @@ void WLED1::ReDraw(HWND window, int, int, int layerA, int layerB, bool clearFram
 
 void WLED1::SetColor(HWND window, unsigned long color, int layerA, int layerB)
 {
-    if (Status == 1) OnColor = color;
-    else OffColor = color;
-    Draw(window, DrawX, DrawY, layerA, layerB);
+    LedParts::SetColor(*this, window, color, layerA, layerB);
 }
 
-void WLED1::Toggle(HWND window, int layerA, int layerB)
-{
-    uint8_t* state = StateByte();
-    if (!state) return;
-    *state = *state == 1 ? 0 : 1;
-    Draw(window, DrawX, DrawY, layerA, layerB);
-}
+void WLED1::Toggle(HWND window, int layerA, int layerB) { LedParts::Toggle(*this, window, layerA, layerB); }
 
 void WLED1::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, int)
 {
     trap(TrhWnd, "wled1::movetopos");
-    FocusOver(window, HitRect);
-    APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
-    FocusOver(window, HitRect);
-    LEDRect = {x, y, x + Width, y + Height};
-    X = x;
-    Y = y;
+    LedParts::MoveToPos(*this, window, x, y, layerA, layerB);
 }
 
 void WLED1::ResizeTo(HWND window, int x, int y, int layerA, int layerB)
@@ -171,10 +251,7 @@ void WLED1::ResizeTo(HWND window, int x, int y, int layerA, int layerB)
     FocusOver(window, HitRect);
     APPBase::ResizeTo(window, x, y, layerA, layerB);
     FocusOver(window, HitRect);
-    Width = x - LEDRect.left;
-    Height = y - LEDRect.top;
-    LEDRect.right = x;
-    LEDRect.bottom = y;
+    LedParts::GrowTo(*this, x, y);
 }
 
 void WLED1::HighLite(HWND window, int layerA, int layerB, int dx, int dy)
@@ -198,38 +275,23 @@ void WLED1::DoMenu(HMENU menu)
 
 void WLED1::GetProperties(bool show, unsigned char mask, HWND window)
 {
-    CDvIODevice::GetProperties(false, mask, window);
-    WPL.AddPropertyLocal(char(128), "Loc:", static_cast<void*>(this));
-    WPL.AddPropertyLocal(1, "Status:", int(Status));
-    if (show) ShowPropertyDialog(mask, window);
+    LedParts::GetProperties(*this, show, mask, window);
 }
 
 void WLED1::GetMember()
 {
     trap(TrhWnd, "wled1::getmember");
-    CDvIODevice::GetMember();
-    ClaimTexts();
+    LedParts::GetMember(*this);
 }
 
 void WLED1::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND) {}
 
-void WLED1::NSaveToFile(HANDLE file, int mode)
-{
-    CDvIODevice::NSaveToFile(file, mode);
-    WriteImage(file);
-}
+void WLED1::NSaveToFile(HANDLE file, int mode) { LedParts::Save(*this, file, mode); }
 
 void WLED1::Export()
 {
     Persist::Export("Square LED");
-    ExpFile << std::hex << "OffColor:" << OffColor << "\n"
-            << "OnColor:" << OnColor << "\n"
-            << "LEDRect.top:" << LEDRect.top << "\n"
-            << "LEDRect.left:" << LEDRect.left << "\n"
-            << "LEDRect.bottom:" << LEDRect.bottom << "\n"
-            << "LEDRect.right:" << LEDRect.right << "\n"
-            << "Status:" << unsigned(Status) << "\n"
-            << std::dec;
+    LedParts::ExportFields(*this);
 }
 
 // ---- WLED2 --------------------------------------------------------------------------
@@ -239,35 +301,14 @@ WLED2::WLED2() = default;
 WLED2::WLED2(HWND window, int x, int y, int width, int height, const char*)
     : CDvIODevice(window, x, y, width, height, "ROUND LED")
 {
-    OffColor = OnColor = 0xC0C0C0;
-    DrawX = DrawY = 0;
-    MC = new MimicIOConn(0, 0, hLibMain, this);
-    LEDRect = {X, Y, X + Width, Y + Height};
-    SetType(Type);
-    SetSize(RecordSize);
+    LedParts::Place(*this, Type);
 }
 
-WLED2::WLED2(void* file, HWND window)
-{
-    NReLoad(static_cast<HANDLE>(file), RecordSize, Type, "WLED2");
-    TidyLoaded();
-    HWnd = window;
-    MC = new MimicIOConn(0, 0, hLibMain, this);
-}
+WLED2::WLED2(void* file, HWND window) { LedParts::Load(*this, file, window, "WLED2"); }
 
 WLED2::WLED2(WLED2*& other)
 {
-    if (other) {
-        DrawX = other->DrawX;
-        DrawY = other->DrawY;
-        Width = other->Width;
-        Height = other->Height;
-        OffColor = other->OffColor;
-        OnColor = other->OnColor;
-        LEDRect = other->LEDRect;
-        Layer = other->Layer;
-    }
-    MC = new MimicIOConn(0, 0, hLibMain, this);
+    LedParts::CopyFrom(*this, other);
     SetType(Type);
     SetSize(RecordSize);
 }
@@ -278,10 +319,7 @@ WLED2::~WLED2() { FreeTexts(); }
 
 uint8_t* WLED2::StateByte() const { return DataMapByte(this); }
 
-void WLED2::ReadStatus()
-{
-    if (uint8_t* state = StateByte()) Status = *state ? 1 : 0;
-}
+void WLED2::ReadStatus() { LedParts::ReadStatus(*this); }
 
 void WLED2::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
@@ -320,27 +358,14 @@ void WLED2::ReDraw(HWND window, int, int, int layerA, int layerB, bool)
 
 void WLED2::SetColor(HWND window, unsigned long color, int layerA, int layerB)
 {
-    if (Status == 1) OnColor = color;
-    else OffColor = color;
-    Draw(window, DrawX, DrawY, layerA, layerB);
+    LedParts::SetColor(*this, window, color, layerA, layerB);
 }
 
-void WLED2::Toggle(HWND window, int layerA, int layerB)
-{
-    uint8_t* state = StateByte();
-    if (!state) return;
-    *state = *state == 1 ? 0 : 1;
-    Draw(window, DrawX, DrawY, layerA, layerB);
-}
+void WLED2::Toggle(HWND window, int layerA, int layerB) { LedParts::Toggle(*this, window, layerA, layerB); }
 
 void WLED2::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, int)
 {
-    FocusOver(window, HitRect);
-    APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
-    FocusOver(window, HitRect);
-    LEDRect = {x, y, x + Width, y + Height};
-    X = x;
-    Y = y;
+    LedParts::MoveToPos(*this, window, x, y, layerA, layerB);
 }
 
 void WLED2::ResizeTo(HWND window, int x, int y, int, int)
@@ -362,10 +387,7 @@ void WLED2::ResizeTo(HWND window, int x, int y, int, int)
             Ellipse(dc, X + DrawX, Y + DrawY, x + DrawX, y + DrawY);
         }
     }
-    Width = x - LEDRect.left;
-    Height = y - LEDRect.top;
-    LEDRect.right = x;
-    LEDRect.bottom = y;
+    LedParts::GrowTo(*this, x, y);
 }
 
 void WLED2::HighLite(HWND window, int, int, int dx, int dy)
@@ -391,34 +413,16 @@ void WLED2::DoMenu(HMENU menu)
 
 void WLED2::GetProperties(bool show, unsigned char mask, HWND window)
 {
-    CDvIODevice::GetProperties(false, mask, window);
-    WPL.AddPropertyLocal(char(128), "Loc:", static_cast<void*>(this));
-    WPL.AddPropertyLocal(1, "Status:", int(Status));
-    if (show) ShowPropertyDialog(mask, window);
+    LedParts::GetProperties(*this, show, mask, window);
 }
 
-void WLED2::GetMember()
-{
-    CDvIODevice::GetMember();
-    ClaimTexts();
-}
+void WLED2::GetMember() { LedParts::GetMember(*this); }
 
 void WLED2::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND) {}
 
-void WLED2::NSaveToFile(HANDLE file, int mode)
-{
-    CDvIODevice::NSaveToFile(file, mode);
-    WriteImage(file);
-}
+void WLED2::NSaveToFile(HANDLE file, int mode) { LedParts::Save(*this, file, mode); }
 
 void WLED2::Export()
 {
-    ExpFile << std::hex << "OffColor:" << OffColor << "\n"
-            << "OnColor:" << OnColor << "\n"
-            << "LEDRect.top:" << LEDRect.top << "\n"
-            << "LEDRect.left:" << LEDRect.left << "\n"
-            << "LEDRect.bottom:" << LEDRect.bottom << "\n"
-            << "LEDRect.right:" << LEDRect.right << "\n"
-            << "Status:" << unsigned(Status) << "\n"
-            << std::dec;
+    LedParts::ExportFields(*this);
 }

@@ -7,6 +7,8 @@
 
 #include "cdviodevice.h"
 
+struct LedParts;
+
 class OSTREL_API WLED1 : public CDvIODevice {
 public:
     uint32_t OffColor = 0xC0C0C0;
@@ -54,6 +56,7 @@ public:
     void ReadStatus();
 
 protected:
+    friend struct LedParts;
     void TidyLoaded();
     void InitNew(int type);
 };
@@ -108,6 +111,7 @@ public:
     void ReadStatus();
 
 protected:
+    friend struct LedParts;
     void TidyLoaded();
 };
 
