@@ -63,21 +63,9 @@ void APPBase::ResetPlaced(HWND window, int x, int y, int width, int height, cons
 
 APPBase::APPBase(HWND window, int x, int y, int width, int height, const char* name)
 {
-    TextChain = nullptr;
-    X = x;
-    Y = y;
-    Width = width;
-    Height = height;
-    Reserved84 = 0;
-    Layer = -1;
-    HWnd = window;
-    SetType(0);
-    SetDesc(name);
+    ResetPlaced(window, x, y, width, height, name, RecordSize);
     Label[0] = '\0';
-    SetSize(RecordSize);
     Flags = 0;
-    IsSelected = 0;
-    IsHighlighted = 0;
     OutlineMargin = 1;
     SelMarginX = 0;
     SelMarginY = 0;

@@ -136,6 +136,19 @@ RECT Moved(const RECT* rect, int dx, int dy)
     return r;
 }
 
+// The window forms draw through the device-context forms: the window's
+// context with the owning display's value font selected.
+class ValueDC {
+public:
+    ValueDC(HWND window, HFONT font) : dc_(window), font_(font), useFont_(dc_, font_.get()) {}
+    HDC get() const { return dc_.get(); }
+
+private:
+    win::WindowDC dc_;
+    win::Font font_;
+    win::Select useFont_;
+};
+
 }  // namespace
 
 // ---- WIOBint ------------------------------------------------------------------------
@@ -212,10 +225,8 @@ void WIOBint::GetData(APPTool* tool, short command, unsigned long)
 
 void WIOBint::DispData(HWND window, RECT* rect, int dx, int dy, unsigned short justify)
 {
-    win::WindowDC dc(window);
+    ValueDC dc(window, OwnerFont());
     if (!dc.get()) return;
-    win::Font font(OwnerFont());
-    win::Select useFont(dc, font.get());
     RECT r = Moved(rect, dx, dy);
     DispData(dc.get(), &r, dx, dy, justify);
 }
@@ -242,10 +253,8 @@ void WIOBint::DispData(HDC dc, RECT* rect, int dx, int dy, float, float, int, in
 void WIOBint::DispData(HWND window, RECT* rect, int dx, int dy, float low, float high, int rawLow,
                        int rawHigh, int code, unsigned short justify)
 {
-    win::WindowDC dc(window);
+    ValueDC dc(window, OwnerFont());
     if (!dc.get()) return;
-    win::Font font(OwnerFont());
-    win::Select useFont(dc, font.get());
     DispData(dc.get(), rect, dx, dy, low, high, rawLow, rawHigh, code, justify);
 }
 
@@ -375,10 +384,8 @@ void WIOBfloat::DispData(HDC dc, RECT* rect, int, int, float low, float high, in
 void WIOBfloat::DispData(HWND window, RECT* rect, int dx, int dy, float low, float high, int rawLow,
                          int rawHigh, int code, unsigned short justify)
 {
-    win::WindowDC dc(window);
+    ValueDC dc(window, OwnerFont());
     if (!dc.get()) return;
-    win::Font font(OwnerFont());
-    win::Select useFont(dc, font.get());
     RECT r = Moved(rect, dx, dy);
     DispData(dc.get(), &r, dx, dy, low, high, rawLow, rawHigh, code, justify);
 }
@@ -477,10 +484,8 @@ void WIOBfloat1::GetData(APPTool* tool, short command, short set, unsigned long 
 
 void WIOBfloat1::DispData(HWND window, RECT* rect, int dx, int dy, unsigned short justify)
 {
-    win::WindowDC dc(window);
+    ValueDC dc(window, OwnerFont());
     if (!dc.get()) return;
-    win::Font font(OwnerFont());
-    win::Select useFont(dc, font.get());
     RECT r = Moved(rect, dx, dy);
     DispData(dc.get(), &r, dx, dy, justify);
 }
@@ -585,10 +590,8 @@ void WIOBstring::GetData(APPTool* tool, short command, unsigned long)
 void WIOBstring::DispData(HWND window, RECT* rect, int dx, int dy, float, float, int, int, int,
                           unsigned short justify)
 {
-    win::WindowDC dc(window);
+    ValueDC dc(window, OwnerFont());
     if (!dc.get()) return;
-    win::Font font(OwnerFont());
-    win::Select useFont(dc, font.get());
     RECT r = Moved(rect, dx, dy);
     char text[80] = {};
     GetFormattedResult(text, sizeof text);

@@ -54,42 +54,6 @@ void TestBox::ReDraw(HWND window, int dx, int dy, int layerA, int layerB, bool c
 
 void TestBox::GetMember() { ClaimTexts(); }
 
-Screen::Screen(int width, int height) : wnd_(nullptr), dib_(width, height)
-{
-    wnd_ = testsupport::MakeTestWindow("canvas", width + 40, height + 60, true);
-    RECT r = {0, 0, width, height};
-    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    SetWindowPos(wnd_, HWND_TOP, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOACTIVATE);
-    Settle();
-}
-
-Screen::~Screen() { DestroyWindow(wnd_); }
-
-void Screen::Settle()
-{
-    InvalidateRect(wnd_, nullptr, TRUE);
-    UpdateWindow(wnd_);
-    testsupport::PumpMessages(50);
-    ValidateRect(wnd_, nullptr);
-}
-
-const testsupport::Dib& Screen::Grab()
-{
-    HDC dc = GetDC(wnd_);
-    BitBlt(dib_.dc(), 0, 0, dib_.width(), dib_.height(), dc, 0, 0, SRCCOPY);
-    ReleaseDC(wnd_, dc);
-    GdiFlush();
-    return dib_;
-}
-
-bool Screen::Pending(RECT* box) const
-{
-    RECT r = {};
-    BOOL any = GetUpdateRect(wnd_, &r, FALSE);
-    if (box) *box = r;
-    return any != FALSE;
-}
-
 HANDLE OpenRead(const std::string& path)
 {
     return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

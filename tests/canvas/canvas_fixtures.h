@@ -39,21 +39,9 @@ public:
 };
 
 // A shown window whose client area is read back into a DIB.
-class Screen {
+class Screen : public testsupport::TestScreen {
 public:
-    Screen(int width = 200, int height = 150);
-    ~Screen();
-    HWND hwnd() const { return wnd_; }
-    // Paints everything pending, then validates the whole client area.
-    void Settle();
-    // Copies the client area into the DIB.
-    const testsupport::Dib& Grab();
-    // Whether the window has a pending update region, and its box.
-    bool Pending(RECT* box = nullptr) const;
-
-private:
-    HWND wnd_;
-    testsupport::Dib dib_;
+    explicit Screen(int width = 200, int height = 150) : TestScreen("canvas", width, height) {}
 };
 
 HANDLE OpenRead(const std::string& path);

@@ -70,18 +70,10 @@ public:
 };
 
 // A shown window whose client area is read back into a DIB.
-class Screen {
+// Starts white.
+class Screen : public testsupport::TestScreen {
 public:
-    Screen(int width = 200, int height = 120);
-    ~Screen();
-    HWND hwnd() const { return wnd_; }
-    // Repaints the window white and lets it settle.
-    void Clear();
-    const testsupport::Dib& Grab();
-
-private:
-    HWND wnd_;
-    testsupport::Dib dib_;
+    explicit Screen(int width = 200, int height = 120) : TestScreen("displays", width, height) { Clear(); }
 };
 
 // Deletes every canvas object, tool and pending record.

@@ -207,4 +207,50 @@ HWND MakeTestWindow(const char* title, int width, int height, bool show)
     return w;
 }
 
+TestScreen::TestScreen(const char* title, int width, int height)
+    : wnd_(MakeTestWindow(title, width + 40, height + 60, true)), dib_(width, height)
+{
+    RECT r = {0, 0, width, height};
+    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+    SetWindowPos(wnd_, HWND_TOP, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOACTIVATE);
+    Settle();
+}
+
+TestScreen::~TestScreen() { DestroyWindow(wnd_); }
+
+void TestScreen::Settle()
+{
+    InvalidateRect(wnd_, nullptr, TRUE);
+    UpdateWindow(wnd_);
+    PumpMessages(50);
+    ValidateRect(wnd_, nullptr);
+}
+
+void TestScreen::Clear()
+{
+    Settle();
+    HDC dc = GetDC(wnd_);
+    RECT r;
+    GetClientRect(wnd_, &r);
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(wnd_, dc);
+}
+
+const Dib& TestScreen::Grab()
+{
+    HDC dc = GetDC(wnd_);
+    BitBlt(dib_.dc(), 0, 0, dib_.width(), dib_.height(), dc, 0, 0, SRCCOPY);
+    ReleaseDC(wnd_, dc);
+    GdiFlush();
+    return dib_;
+}
+
+bool TestScreen::Pending(RECT* box) const
+{
+    RECT r = {};
+    BOOL any = GetUpdateRect(wnd_, &r, FALSE);
+    if (box) *box = r;
+    return any != FALSE;
+}
+
 }  // namespace testsupport

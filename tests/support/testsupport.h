@@ -86,4 +86,27 @@ void PumpMessages(DWORD milliseconds);
 // A plain top-level window for tests that need a window handle (hidden unless shown).
 HWND MakeTestWindow(const char* title = "test", int width = 640, int height = 480, bool show = false);
 
+// A shown test window whose client area is `width` by `height`, and a DIB of
+// that size into which Grab copies the client area, for checks by pixels.
+class TestScreen {
+public:
+    TestScreen(const char* title, int width, int height);
+    ~TestScreen();
+    TestScreen(const TestScreen&) = delete;
+    TestScreen& operator=(const TestScreen&) = delete;
+    HWND hwnd() const { return wnd_; }
+    // Paints everything pending, then validates the whole client area.
+    void Settle();
+    // Settles, then fills the client area white.
+    void Clear();
+    // Copies the client area into the DIB.
+    const Dib& Grab();
+    // Whether the window has a pending update region, and its box.
+    bool Pending(RECT* box = nullptr) const;
+
+private:
+    HWND wnd_;
+    Dib dib_;
+};
+
 }  // namespace testsupport
