@@ -1,6 +1,6 @@
 // The controller plug-in library: start-up and its two entry points.
 //   ordinal 1 ChildAPCreate (type, point): places a new controller device;
-//   ordinal 2 ChildLoad (type, file): reads a controller device or button.
+//   ordinal 2 ChildLoad (type, file): reads a controller device or its button.
 // Each acts only on the plug-in's own type ids.
 #include "zenmar_plugin.h"
 
@@ -9,6 +9,7 @@
 #include "appref.h"
 #include "menuarray.h"
 #include "profile.h"
+#include "wbtn0007.h"
 #include "zenmardv.h"
 
 extern "C" {
@@ -47,11 +48,14 @@ void ChildAPCreate(int type, POINT)
     if (uint32_t(type) == ZenmarDv::Type) AddToarray(new ZenmarDv(nullptr));
 }
 
-// The controller button is read once its base button exists; until then its
-// records are left to the loader.
+// The Zenmar3 model's button (WBTN0005) is not built yet: its records are
+// left to the loader.
 void ChildLoad(int type, HANDLE file)
 {
     if (uint32_t(type) == ZenmarDv::Type) AddToarray(new ZenmarDv(file, nullptr));
+#ifndef ZENMAR3
+    else if (uint32_t(type) == ThisModel.ButtonType) AddToarray(new WBTN0007(file, nullptr));
+#endif
 }
 
 }  // extern "C"

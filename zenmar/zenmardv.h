@@ -48,6 +48,19 @@ public:
     void AttachIOResource(HWND window, short a, short b) override;
     void BuildStruct(HWND window) override;
 
+    // Front panel, menu, tool data and commands (zenmardv_draw.cpp).
+    void DoMenu(HMENU menu) override;
+    void Draw(HWND window, int dx, int dy, int layerA, int layerB) override;
+    void ReDraw(HWND window, int dx, int dy, int layerA, int layerB, bool clearFrame) override;
+    void MoveToPos(HWND window, int x, int y, int layerA, int layerB, int dx, int dy) override;
+    void HighLite(HWND window, int layerA, int layerB, int dx, int dy) override;
+    void GetData(APPTool* tool, short command, short set, unsigned long count) override;
+    void GetData(APPTool* tool, short command, unsigned long count) override;
+    // A controller button's command: opens the dialog of the code (6 to 9)
+    // and has the panel repainted. Nothing without a channel.
+    virtual void RunDeviceCmd(HWND window, uint8_t command, CDvAct* action, uint8_t pressed);
+    enum { CmdDefine = 40015 };
+
     // The panel's place: the four sides from the object's position, hit flag 0.
     void SetPanelRect(int left, int top, int right, int bottom);
 

@@ -1,0 +1,48 @@
+// WBTN0007: the controller button. A push button on the canvas, made by the
+// controller's definition dialog for one of the device's command actions
+// (PID, display, set point, station); a click in run mode opens that
+// command's dialog through the device's RunDeviceCmd. Its record is the base
+// button's image and the two message ids of the action.
+#pragma once
+
+#include <windows.h>
+#include <cstdint>
+
+#include "record.h"
+#include "wbtn.h"
+#include "zenmar_api.h"
+
+class ZENMAR_API WBTN0007 : public WBTN0001 {
+public:
+    uint8_t CommandCode = 0;     // inbound message id of the command action (6 to 9)
+    uint8_t CommandCode2 = 0;    // its outbound message id
+    RecordPad<2> pad458;
+    int32_t Reserved460 = 0;
+
+    enum : uint32_t { Type = 0x2000065 };
+    enum { RecordSize = 464 };
+
+    WBTN0007(HWND window, int x, int y, int width, int height, const char* label, CDvDevice* device,
+             unsigned char command, unsigned char second);
+    // A button read from a profile record at the file's position.
+    WBTN0007(HANDLE file, HWND window);
+    // A new button like another: command, place, size, colours and layer.
+    explicit WBTN0007(const WBTN0007*& other);
+    WBTN0007(const WBTN0007&) = default;
+    WBTN0007& operator=(const WBTN0007&) = default;
+
+    using WBTN0001::BuildId;
+    using WBTN0001::BuildLink;
+    using WBTN0001::Export;
+    void NSaveToFile(HANDLE file, int mode) override;
+
+    ~WBTN0007() override;
+    void RunCmd(HWND window, int layerA, int layerB, int dx, int dy, unsigned int message) override;
+    void Draw(HWND window, int dx, int dy, int layerA, int layerB) override;
+};
+
+RECORD_SIZE(WBTN0007, 464);
+RECORD_FIELD(WBTN0007, CommandCode, 456);
+RECORD_FIELD(WBTN0007, CommandCode2, 457);
+RECORD_FIELD(WBTN0007, pad458, 458);
+RECORD_FIELD(WBTN0007, Reserved460, 460);
