@@ -228,6 +228,21 @@ TEST_F(PanelWindow, DeviceOnAHiddenLayerDrawsNothing)
     }
 }
 
+TEST_F(PanelWindow, WhilePrintingThePanelPictureGoesToThePrinterContext)
+{
+    dv_->MoveToPos(wnd_, 40, 30, -1, -1, 0, 0);
+    Clear();
+    Dib printer(300, 300);
+    SetPDC(printer.dc());
+    dv_->Draw(wnd_, 0, 0, -1, -1);
+    SetPDC(nullptr);
+    EXPECT_EQ(printer.pixel(40 + 150, 30 + 60), Black) << "display window on the printer";
+    EXPECT_EQ(printer.pixel(35, 25), White);
+    const Dib& dib = Grab();
+    EXPECT_EQ(dib.pixel(40 + 10, 30 + 190), White) << "no picture on the window";
+    EXPECT_EQ(dib.pixel(40 + 50, 30 + 28), Grey) << "the lamps stay on the window";
+}
+
 TEST_F(PanelWindow, MenuEndsWithDefineAfterTheDeviceEntries)
 {
     HMENU menu = CreatePopupMenu();
