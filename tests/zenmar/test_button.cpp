@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,8 @@ protected:
         load_ = reinterpret_cast<ChildLoadFn>(reinterpret_cast<void*>(GetProcAddress(module_, MAKEINTRESOURCEA(2))));
         ASSERT_NE(create_, nullptr);
         ASSERT_NE(load_, nullptr);
-        wnd_ = testsupport::MakeTestWindow("zenmar panel", 620, 500, true);
+        screen_.reset(new testsupport::TestScreen("zenmar panel", 600, 440));
+        wnd_ = screen_->hwnd();
         CurrentLayer = -1;
         EvTimerActive = false;
         Log = HookLog();
@@ -115,28 +117,11 @@ protected:
             if (o == dv_) dv_->Settings = nullptr;
             delete o;
         }
-        DestroyWindow(wnd_);
+        screen_.reset();
     }
-    // White client area, nothing pending.
-    void Clear()
-    {
-        testsupport::PumpMessages(20);
-        ValidateRect(wnd_, nullptr);
-        HDC dc = GetDC(wnd_);
-        RECT r;
-        GetClientRect(wnd_, &r);
-        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        ReleaseDC(wnd_, dc);
-    }
-    const Dib& Grab()
-    {
-        HDC dc = GetDC(wnd_);
-        BitBlt(shot_.dc(), 0, 0, shot_.width(), shot_.height(), dc, 0, 0, SRCCOPY);
-        ReleaseDC(wnd_, dc);
-        GdiFlush();
-        return shot_;
-    }
-    bool Pending(RECT& r) { return GetUpdateRect(wnd_, &r, FALSE) != 0; }
+    void Clear() { screen_->Clear(); }
+    const Dib& Grab() { return screen_->Grab(); }
+    bool Pending(RECT& r) { return screen_->Pending(&r); }
 
     HMODULE module_ = nullptr;
     ChildAPCreateFn create_ = nullptr;
@@ -144,7 +129,7 @@ protected:
     HWND wnd_ = nullptr;
     ZenmarDv* dv_ = nullptr;
     Commdev channel_;
-    Dib shot_{600, 440};
+    std::unique_ptr<testsupport::TestScreen> screen_;
 };
 
 // ---- the device's front panel ----------------------------------------------------
