@@ -26,14 +26,16 @@ public:
     Commdev* Channel() override { return dv_->Settings; }
     void DrawLamps(const ZenmarLive& values) override
     {
-        if (!dv_->HWnd) return;
-        win::WindowDC dc(dv_->HWnd);
+        HWND window = Window();
+        if (!window) return;
+        win::WindowDC dc(window);
         ::DrawLamps(dc, dv_->Lamps, values, 0);
     }
     void DrawValues(const ZenmarLive& values) override
     {
-        if (!dv_->HWnd) return;
-        win::WindowDC dc(dv_->HWnd);
+        HWND window = Window();
+        if (!window) return;
+        win::WindowDC dc(window);
         DrawValue(dc, dv_->ValueFont, dv_->Panel, values.PV, 1, PvTextX, PvTextY, values.DecimalPlaces,
                   values.RangeLow, values.RangeHigh);
         DrawValue(dc, dv_->ValueFont, dv_->Panel, values.SV, 2, SvTextX, SvTextY, values.DecimalPlaces,
@@ -48,10 +50,15 @@ public:
     {
         if (!dv_->DataMap || index < 0 || index >= dv_->DataMap->ItemCount) return;
         CDvTermAct* termAct = dv_->DataMap->Items[index].TermAct;
-        if (termAct && termAct->CDvIOD) termAct->CDvIOD->Draw(dv_->HWnd, 0, 0, -1, -1);
+        HWND window = Window();
+        if (window && termAct && termAct->CDvIOD) termAct->CDvIOD->Draw(window, 0, 0, -1, -1);
     }
 
 private:
+    // The device's host window; a device read from a profile is built without
+    // one, and then the host's canvas is where it lies. Never the whole screen.
+    HWND Window() const { return dv_->HWnd ? dv_->HWnd : hWndMain; }
+
     ZenmarDv* dv_;
 };
 
@@ -67,6 +74,14 @@ void FillTemplate()
     SettingsTemplate.ByteSize = 8;
     CopyText(SettingsTemplate.PortPath, "COM1");
     IProcSleepTime = 50;
+}
+
+// The serial driver's channel that every controller device of the plug-in
+// uses (the index the port set-up keeps), or null.
+QVXComm* SharedChannel()
+{
+    QVXComm* channel = PSetup.ChannelIndex < ChannelTableSize ? cd[PSetup.ChannelIndex] : nullptr;
+    return channel && channel->Channel ? channel : nullptr;
 }
 
 }  // namespace
@@ -133,10 +148,57 @@ void ZenmarDv::StartFromProfile(HWND window)
     }
 }
 
+void ZenmarDv::DefineIOSetup(Dlg*, APPOBJ*, HINSTANCE, HWND window)
+{
+    if (GlobalUseCommDrv) return;   // set up through another device: attached afterwards
+    Settings = nullptr;
+    ChannelObject = nullptr;
+    FillTemplate();
+
+    // With a channel open, the dialog edits that channel's settings (the
+    // port set-up closes it first); otherwise it edits the template.
+    QVXComm* shared = SharedChannel();
+    Commdev* edited = CommConnected && shared ? shared->Channel : &SettingsTemplate;
+    QVXCPort setup("IDD_COMMP", edited, &PSetup, window);
+    setup.DisplayDialog(window);
+    if (setup.Confirmed != 1) {
+        // Cancelled: no channel. The port set-up closed an open channel it
+        // was given; say so rather than report a connection that is gone.
+        if (edited != &SettingsTemplate && !edited->IsOpen()) CommConnected = false;
+        return;
+    }
+
+    QVXComm* channel = SharedChannel();
+    if (!channel) return;
+    Commdev* settings = channel->Channel;
+    if (settings != edited) {
+        // Copying settings over an open channel would lose its port and
+        // thread: close it first.
+        if (settings->IsOpen() || settings->hThread || settings->hPort != INVALID_HANDLE_VALUE)
+            CloseConnection(settings);
+        *settings = *edited;
+    }
+    ChannelObject = channel;
+    Settings = settings;
+    SetupDebug(Settings);
+    int opened = BuildCommString(0, window, Settings);
+    GlobalUseCommDrv = true;
+    if (opened) {
+        Settings->SetReceiveBuffer(d->Data, DataStruct::DataSize);
+        CommConnected = true;
+    } else {
+        // No box here: the next Setup Communications shows the dialog again.
+        Settings = nullptr;
+        ChannelObject = nullptr;
+        CommConnected = false;
+        GlobalUseCommDrv = false;
+    }
+}
+
 void ZenmarDv::AttachIOResource(HWND, short, short)
 {
-    QVXComm* channel = PSetup.ChannelIndex < ChannelTableSize ? cd[PSetup.ChannelIndex] : nullptr;
-    if (!channel || !channel->Channel) return;
+    QVXComm* channel = SharedChannel();
+    if (!channel) return;
     ChannelObject = channel;
     Settings = channel->Channel;
     Settings->SetReceiveBuffer(d->Data, DataStruct::DataSize);

@@ -45,6 +45,10 @@ public:
     ~ZenmarDv() override;
 
     void NSaveToFile(HANDLE file, int mode) override;
+    // Setup Communications: the serial port dialog of the first device opens
+    // the plug-in's channel; once one is set up (GlobalUseCommDrv) the others
+    // return at once and are attached by AttachIOResource.
+    void DefineIOSetup(Dlg* dialog, APPOBJ* object, HINSTANCE module, HWND window) override;
     void AttachIOResource(HWND window, short a, short b) override;
     void BuildStruct(HWND window) override;
 
