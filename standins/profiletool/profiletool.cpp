@@ -13,12 +13,21 @@
 //   new                          start an empty profile (the lists are emptied)
 //   open PROFILE                 load a profile
 //   place TYPE X Y [W H]         place an object by type id (decimal or 0x hex) at X,Y
-//                                through the plug-in menu entry of that type, as a host does
+//                                through the plug-in menu entry of that type, as a host does;
+//                                the event LEDs (0x2000032 square, 0x2000046 round), which
+//                                a device's definition dialog makes, are made as it makes them
 //   label TEXT                   label the object placed last
 //   text TEXT                    attach a text to the object placed last
 //   layer N                      put the object placed last on layer N (-1 every layer)
+//   colors ON OFF                the on and off colours (RRGGBB hex) of the LED placed last
+//   format DTYPE [DECIMALS]      the data type (e.g. 15 IEEE float, 2 word) and decimal places
+//                                of the value display placed last, as its set-up dialog sets them
 //   save PROFILE                 save the profile
-//   list                         print the objects, tools and communication objects
+//   ini SECTION KEY VALUE        write a key of the host's private ini file ("Kavrun.ini"
+//                                with env 1, else "Velkin.ini"), e.g. the port set-up of a
+//                                profile: section "<profile name> PortSetup"
+//   list                         print the objects, tools, communication objects, requests
+//                                and the bound I/O objects
 //   mode N                       edit mode for the mouse commands below (0 select, 1 place,
 //                                3 move, 5 resize, 7 text, 9 rubber band)
 //   press X Y [FLAGS]            left button down at X,Y (FLAGS: key flags, default 1; 5 with shift)
@@ -27,6 +36,17 @@
 //   snap N                       snapping to the grid off (0) or on (1)
 //   selection                    print the selected objects, tools and the edit mode
 //   menu                         print the plug-in menu entries
+//
+// Wiring a device, as its definition dialog does (the device is the one placed last):
+//   bind TERMACT                 connect the I/O object placed last (LED, value display,
+//                                button) to the device's term-act of that name, e.g.
+//                                "Fuji3,7-8C" (CDvTermAct::ConnectIOD)
+//   request ACTION               queue a poll request for the device's action of that name,
+//                                e.g. "Poll PV/SV" (a WIOMsg with parameter 1 = 2, added to
+//                                the end of the request list with DRq.AddRequest)
+//   actions                      print the device's actions and their term-acts
+// Unknown names are errors that list the names the device has. The wiring is
+// saved with the profile, so a saved profile polls after it is loaded.
 //
 // Message boxes are not shown: each is printed to standard error as
 // "BOX[caption] text" and answered with OK. Exit code 0 when every command
@@ -46,6 +66,15 @@
 #include "appbase.h"
 #include "appref.h"
 #include "apptool.h"
+#include "cdvact.h"
+#include "cdvdevice.h"
+#include "cdviodevice.h"
+#include "cdvtact.h"
+#include "firmware.h"
+#include "wiobindisp.h"
+#include "wiomsg.h"
+#include "wled.h"
+#include "wledev.h"
 #include "errors.h"
 #include "globals.h"
 #include "iobase.h"
@@ -59,6 +88,7 @@ namespace {
 
 HWND g_canvas = nullptr;
 APPBase* g_last = nullptr;
+CDvDevice* g_device = nullptr;   // the field device placed last
 int g_mode = 0;   // the edit mode the mouse commands pass, as a host's AppCommand
 
 int AnswerBox(HWND, const char* text, const char* caption, UINT)
@@ -149,6 +179,57 @@ APPBase* LastPlaced()
     return g_last;
 }
 
+CDvDevice* LastDevice()
+{
+    if (!g_device) throw Failure{"no device placed yet"};
+    if (!g_device->Fw) throw Failure{"the device placed last has no firmware"};
+    return g_device;
+}
+
+std::string Quoted(const char* name) { return std::string("\"") + name + "\""; }
+
+// The device's term-act of that name; an unknown name lists the known ones.
+CDvTermAct* FindTermAct(CDvDevice* device, const std::string& name)
+{
+    std::string known;
+    for (CDvAct* act = device->Fw->ActList; act; act = act->NextAct())
+        for (CDvTermAct* t = act->CDvTAct; t; t = t->NextTermAct()) {
+            if (name == t->Name) return t;
+            known += " " + Quoted(t->Name);
+        }
+    throw Failure{"the device has no term-act " + Quoted(name.c_str()) + "; its term-acts:" +
+                  (known.empty() ? std::string(" none") : known)};
+}
+
+CDvAct* FindAction(CDvDevice* device, const std::string& name)
+{
+    std::string known;
+    for (CDvAct* act = device->Fw->ActList; act; act = act->NextAct()) {
+        if (name == act->ActName) return act;
+        known += " " + Quoted(act->ActName);
+    }
+    throw Failure{"the device has no action " + Quoted(name.c_str()) + "; its actions:" +
+                  (known.empty() ? std::string(" none") : known)};
+}
+
+// The event LEDs are not placed through the engine: a device's definition
+// dialog makes them and hands them to the canvas list.
+APPOBJ* MakeEventLed(long type, int x, int y, int w, int h)
+{
+    if (type == TypeId::WLed0003) return new WLed0003(g_canvas, x, y, w, h, "SQUARE LED");
+    if (type == TypeId::WLed0004) return new WLed0004(g_canvas, x, y, w, h, "ROUND LED");
+    return nullptr;
+}
+
+uint32_t Colour(const std::vector<std::string>& w, size_t i, const char* what)
+{
+    const std::string& text = Text(w, i, what);
+    char* end = nullptr;
+    unsigned long rgb = std::strtoul(text.c_str(), &end, 16);
+    if (text.size() != 6 || !end || *end) throw Failure{std::string("expected RRGGBB hex for ") + what};
+    return uint32_t(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+}
+
 void LoadDriver(int index)
 {
     if (!LoadDriverDll(index))
@@ -175,6 +256,12 @@ void Place(long type, int x, int y, bool sized, int w, int h)
     }
     POINT at = {x, y};
     APPBase* made = nullptr;
+    if (APPOBJ* led = viaMenu ? nullptr : MakeEventLed(type, x, y, sized ? w : 60, sized ? h : 30)) {
+        AddToarray(led);
+        led->SetAPClass(CurrentLayer);
+        made = led;
+        ObjectClass = 0xFF;   // made: nothing more to create
+    }
     switch (ObjectClass) {
     case 2: {
         size_t before = ::array.size();
@@ -215,6 +302,7 @@ void Place(long type, int x, int y, bool sized, int w, int h)
     made->ResizeTo(g_canvas, made->X + made->Width, made->Y + made->Height, -1, -1);
     made->DeSelect(g_canvas, -1, -1);
     g_last = made;
+    if (CDvDevice* device = dynamic_cast<CDvDevice*>(made)) g_device = device;
 }
 
 void PrintObject(const char* list, size_t i, APPBase* o)
@@ -252,10 +340,12 @@ void Run(const std::vector<std::string>& w)
         WCArray.clear();
         DRarray.clear();
         g_last = nullptr;
+        g_device = nullptr;
     } else if (c == "open") {
         const std::string& path = Text(w, 1, "a profile");
         if (!LoadProfile(path.c_str(), g_canvas)) throw Failure{"cannot open " + path};
         g_last = nullptr;
+        g_device = nullptr;
     } else if (c == "place") {
         long type = Arg(w, 1, "the type id");
         long x = Arg(w, 2, "x");
@@ -271,6 +361,57 @@ void Run(const std::vector<std::string>& w)
         LastPlaced()->AddText(&text[0], g_canvas, 0, 0);
     } else if (c == "layer") {
         LastPlaced()->SetAPClass(int(Arg(w, 1, "the layer")));
+    } else if (c == "ini") {
+        const std::string& section = Text(w, 1, "a section");
+        const std::string& key = Text(w, 2, "a key");
+        const std::string& value = Text(w, 3, "a value");
+        const char* file = ZNEnvironment == 1 ? "Kavrun.ini" : "Velkin.ini";
+        if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file))
+            throw Failure{std::string("cannot write ") + file};
+    } else if (c == "colors") {
+        uint32_t on = Colour(w, 1, "the on colour");
+        uint32_t off = Colour(w, 2, "the off colour");
+        APPBase* o = LastPlaced();
+        if (WLED1* square = dynamic_cast<WLED1*>(o)) {
+            square->OnColor = on;
+            square->OffColor = off;
+        } else if (WLED2* round = dynamic_cast<WLED2*>(o)) {
+            round->OnColor = on;
+            round->OffColor = off;
+        } else {
+            throw Failure{"the object placed last is not an LED"};
+        }
+    } else if (c == "format") {
+        WIOBinDisp* display = dynamic_cast<WIOBinDisp*>(LastPlaced());
+        if (!display) throw Failure{"the object placed last is not a value display"};
+        AnalogSetup values = {};
+        values.DType = int32_t(Arg(w, 1, "the data type"));
+        values.DecimalPlaces = w.size() > 2 ? int32_t(Arg(w, 2, "the decimal places")) : 0;
+        if (values.DType < 0 || values.DType > DTIntFixedPoint) throw Failure{"unknown data type"};
+        if (values.DecimalPlaces < 0 || values.DecimalPlaces > 6) throw Failure{"decimal places: 0 to 6"};
+        values.InputLow = display->InputLow;
+        values.InputHigh = display->InputHigh;
+        values.RawLow = display->RawLow;
+        values.RawHigh = display->RawHigh;
+        display->ApplySetup(values);
+    } else if (c == "bind") {
+        CDvDevice* device = LastDevice();
+        CDvIODevice* io = dynamic_cast<CDvIODevice*>(LastPlaced());
+        if (!io) throw Failure{"the object placed last is not an I/O object"};
+        CDvTermAct* termAct = FindTermAct(device, Text(w, 1, "a term-act name"));
+        if (termAct->CDvIOD) throw Failure{"term-act " + Quoted(termAct->Name) + " is already bound"};
+        termAct->ConnectIOD(io, device);
+    } else if (c == "request") {
+        CDvDevice* device = LastDevice();
+        CDvAct* act = FindAction(device, Text(w, 1, "an action name"));
+        DRq.AddRequest(new WIOMsg(g_canvas, device->Fw->CDvFwG, act->IBMsgId, act->OBMsgId, act, 2, nullptr));
+    } else if (c == "actions") {
+        CDvDevice* device = LastDevice();
+        for (CDvAct* act = device->Fw->ActList; act; act = act->NextAct()) {
+            std::printf("action \"%s\" id %u\n", act->ActName, unsigned(act->IBMsgId));
+            for (CDvTermAct* t = act->CDvTAct; t; t = t->NextTermAct())
+                std::printf("  term-act \"%s\"%s\n", t->Name, t->CDvIOD ? " bound" : "");
+        }
     } else if (c == "save") {
         const std::string& path = Text(w, 1, "a profile");
         if (!SaveProfile(path.c_str(), g_canvas)) throw Failure{"cannot save " + path};
@@ -278,6 +419,19 @@ void Run(const std::vector<std::string>& w)
         for (size_t i = 0; i < ::array.size(); ++i) PrintObject("object", i, ::array[i]);
         for (size_t i = 0; i < APToolArray.size(); ++i) PrintObject("tool", i, APToolArray[i]);
         for (size_t i = 0; i < WCArray.size(); ++i) PrintObject("comm", i, WCArray[i]);
+        for (size_t i = 0; i < DRarray.size(); ++i) {
+            WIOMsg* r = DRarray[i];
+            if (!r) continue;
+            std::printf("request %u action \"%s\" id %d status %u parm %u%s\n", unsigned(i),
+                        r->CDvA ? r->CDvA->ActName : "", int(r->IBMsgId), unsigned(r->Status), unsigned(r->Parm1),
+                        r->W ? "" : " no group");
+        }
+        for (APPOBJ* o : ::array) {
+            CDvIODevice* io = dynamic_cast<CDvIODevice*>(o);
+            if (io && io->CDvTAct)
+                std::printf("bound type 0x%x at %d,%d to \"%s\"%s\n", unsigned(io->ObC), io->X, io->Y,
+                            io->CDvTAct->Name, io->CDvTOwner ? "" : " no device");
+        }
         for (int i = 0; i < DriverCount; ++i)
             if (DriverTable[i])
                 std::printf("driver %d id %d library %s type %d %s\n", i, DriverTable[i]->DriverId,
