@@ -1,0 +1,244 @@
+// The whole road of a poll, end to end: Kavrun.exe opens a profile made with
+// the profile tool (a Zenmar4 controller, an LED on its alarm 1, value
+// displays on its PV and SV, three poll requests), opens COM11 by itself
+// (AutoStart in the profile's port set-up) and polls the controller stand-in
+// on the far end of the pty pair. The test changes the stand-in's registers
+// through its control file and reads what the operator sees: the view's
+// pixels and the status bar's counters.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <fstream>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "kavrun_process.h"
+#include "testsupport.h"
+#include "zenmar_panel.h"
+
+namespace {
+
+const char* const ControlFile = "peer.ctl";
+const char* const AnswerFile = "peer.ctl.out";
+
+std::string ReadText(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Waits (bounded: a safety net, not a timing check) until `done`.
+bool WaitFor(const std::function<bool()>& done, DWORD boundMs = 30000)
+{
+    for (DWORD start = GetTickCount(); !done(); testsupport::PumpMessages(100))
+        if (GetTickCount() - start > boundMs) return false;
+    return true;
+}
+
+// A command for the stand-in, applied before this returns.
+bool Command(const std::string& line)
+{
+    std::string ok = "ok " + line + "\n";
+    int before = Count(ReadText(AnswerFile), ok);
+    {
+        std::ofstream out(ControlFile, std::ios::app | std::ios::binary);
+        out << line << "\n";
+    }
+    return WaitFor([&] { return Count(ReadText(AnswerFile), ok) > before; });
+}
+
+// The text of a status bar pane of another process: the pane is read into
+// memory of that process and copied back.
+std::string PaneText(HWND statusBar, int pane)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(statusBar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return std::string();
+    const SIZE_T size = 256;
+    void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    std::string text;
+    if (remote) {
+        DWORD_PTR length = 0;
+        if (SendMessageTimeoutA(statusBar, SB_GETTEXTLENGTHA, WPARAM(pane), 0, SMTO_ABORTIFHUNG, 5000, &length) &&
+            LOWORD(length) < size) {
+            DWORD_PTR ignored = 0;
+            char buffer[size] = {};
+            SIZE_T got = 0;
+            if (SendMessageTimeoutA(statusBar, SB_GETTEXTA, WPARAM(pane), LPARAM(remote), SMTO_ABORTIFHUNG, 5000,
+                                    &ignored) &&
+                ReadProcessMemory(process, remote, buffer, size - 1, &got))
+                text = buffer;
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return text;
+}
+
+struct Counters {
+    bool read = false;
+    unsigned long polls = 0, replies = 0, timeouts = 0;
+};
+
+Counters ReadCounters(HWND statusBar)
+{
+    Counters c;
+    std::string poll = PaneText(statusBar, 2), connection = PaneText(statusBar, 3);
+    c.read = std::sscanf(poll.c_str(), "Poll:Active, P:%lu R:%lu", &c.polls, &c.replies) == 2 &&
+             std::sscanf(connection.c_str(), "Connected, TO:%lu", &c.timeouts) == 1;
+    return c;
+}
+
+// What the screen is made of (canvas coordinates; the view shows the canvas
+// at its top-left corner).
+const RECT AlarmLed = {240, 20, 280, 60};
+const RECT PvBox = {240, 100, 340, 130};
+const RECT SvBox = {240, 140, 340, 170};
+const COLORREF LedOn = RGB(255, 0, 0), LedOff = RGB(0x40, 0x40, 0x40);
+
+const char* const Script =
+    "env 1\n"
+    "driver 9 Zenmar4.dll 2 \"Fuji controller\"\n"
+    "place 0x2000009 0 0\n"
+    "place 0x2000032 240 20 40 40\n"
+    "colors FF0000 404040\n"
+    "bind \"Fuji1,7-8A\"\n"
+    "place 0x2000003 240 100 100 30\n"
+    "format 15 1\n"
+    "bind \"Fuji3,7-8C\"\n"
+    "place 0x2000003 240 140 100 30\n"
+    "format 15 1\n"
+    "bind \"Fuji3,7-8H\"\n"
+    "request \"Poll Range\"\n"
+    "request \"Poll PV/SV\"\n"
+    "request \"Poll Alarms\"\n"
+    "ini \"zenmarscreen PortSetup\" AutoStart 1\n"
+    "ini \"zenmarscreen PortSetup\" CommPort COM11\n"
+    "ini \"zenmarscreen PortSetup\" Parity None\n"
+    "ini \"zenmarscreen PortSetup\" Baud 9600\n"
+    "ini \"zenmarscreen PortSetup\" PollTime 1000\n"
+    "ini \"zenmarscreen PortSetup\" SleepTime 0\n"
+    "save zenmarscreen.prf\n";
+
+class Snapshot {
+public:
+    explicit Snapshot(KavrunProcess& kavrun) : shot_(400, 240) { taken_ = kavrun.Capture(shot_); }
+    bool taken() const { return taken_; }
+    COLORREF At(int x, int y) const { return shot_.pixel(x, y); }
+    COLORREF Centre(const RECT& r) const { return At((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+    // The pixels inside a box (its frame left out).
+    std::string Region(const RECT& r) const
+    {
+        std::string pixels;
+        for (int y = r.top + 3; y < r.bottom - 3; ++y)
+            for (int x = r.left + 3; x < r.right - 3; ++x) pixels += std::to_string(At(x, y)) + ",";
+        return pixels;
+    }
+    int Count(COLORREF colour, const RECT& r) const
+    {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += At(x, y) == colour;
+        return n;
+    }
+    void Save(const std::string& path) const { shot_.savePpm(path); }
+
+private:
+    testsupport::Dib shot_;
+    bool taken_ = false;
+};
+
+}  // namespace
+
+TEST(ZenmarOnKavrun, PollsTheControllerAndTheScreenFollowsIt)
+{
+    ASSERT_TRUE(WaitFor([] { return Count(ReadText(AnswerFile), "ready ") > 0; }))
+        << "the stand-in did not start (PTY_PEER)";
+    for (const char* line : {"mode normal", "range 3 0 0 4000 1", "pv 25", "sv 100", "alarm1 0", "alarm2 0"})
+        ASSERT_TRUE(Command(line)) << line;
+
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("screen.txt"), std::vector<uint8_t>(Script, Script + std::strlen(Script))));
+    std::string output;
+    ASSERT_EQ(RunTool("profiletool.exe", "screen.txt", dir.path(), &output), 0) << output;
+
+    KavrunProcess kavrun;
+    ASSERT_TRUE(kavrun.Start("/prf:zenmarscreen", dir.path()));
+    HWND frame = kavrun.WaitWindow("Kavrun.Frame");
+    ASSERT_NE(frame, nullptr);
+    if (kavrun.WaitWindow("app.Splash", 3000)) PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(kavrun.WaitGone("app.Splash"));
+    HWND statusBar = FindWindowExA(frame, nullptr, STATUSCLASSNAMEA, nullptr);
+    ASSERT_NE(statusBar, nullptr);
+
+    // Polling runs by itself: the counters advance, replies follow requests.
+    Counters first;
+    ASSERT_TRUE(WaitFor([&] { return (first = ReadCounters(statusBar)).read && first.replies >= 3; }))
+        << PaneText(statusBar, 2) << " | " << PaneText(statusBar, 3);
+    Counters later;
+    ASSERT_TRUE(WaitFor([&] { return (later = ReadCounters(statusBar)).read && later.replies >= first.replies + 3; }))
+        << PaneText(statusBar, 2);
+    EXPECT_GT(later.polls, first.polls);
+    EXPECT_LE(later.replies, later.polls);
+    EXPECT_GE(later.replies + later.timeouts + 1, later.polls) << "every request answered or timed out";
+
+    // The panel's alarm 1 lamp, drawn by the device where the panel lies.
+    LampRecord lamps[LampCount];
+    LayoutLamps(lamps, PanelRect{0, 0, 200, 200, 0}, 0);
+    const LampRecord& alarmLamp = lamps[LampAlarm1];
+    const int lampX = alarmLamp.X + alarmLamp.Diameter / 2, lampY = alarmLamp.Y + alarmLamp.Diameter / 2;
+
+    Snapshot before(kavrun);
+    ASSERT_TRUE(before.taken());
+    before.Save(dir.path() + "\\..\\zenmar-kavrun-before.ppm");
+    EXPECT_EQ(before.Centre(AlarmLed), LedOff) << "alarm 1 is off";
+    EXPECT_EQ(before.At(lampX, lampY), LampColour(alarmLamp.ColourKind, false));
+    const std::string pvBefore = before.Region(PvBox), svBefore = before.Region(SvBox);
+    EXPECT_GT(before.Count(RGB(0, 0, 0), PvBox), 10) << "the PV box shows a value";
+
+    // The controller raises alarm 1 and its process value moves.
+    ASSERT_TRUE(Command("alarm1 1"));
+    ASSERT_TRUE(Command("pv 77.7"));
+    std::unique_ptr<Snapshot> after;
+    bool followed = WaitFor([&] {
+        after.reset(new Snapshot(kavrun));
+        return after->Centre(AlarmLed) == LedOn && after->Region(PvBox) != pvBefore &&
+               after->At(lampX, lampY) == LampColour(alarmLamp.ColourKind, true);
+    });
+    after->Save(dir.path() + "\\..\\zenmar-kavrun-after.ppm");
+    EXPECT_TRUE(followed);
+    EXPECT_EQ(after->Centre(AlarmLed), LedOn);
+    EXPECT_EQ(after->At(lampX, lampY), LampColour(alarmLamp.ColourKind, true));
+    EXPECT_NE(after->Region(PvBox), pvBefore) << "PV changed on screen";
+    EXPECT_EQ(after->Region(SvBox), svBefore) << "SV did not change";
+
+    // Back: the screen follows again (the PV box shows its first value).
+    ASSERT_TRUE(Command("alarm1 0"));
+    ASSERT_TRUE(Command("pv 25"));
+    std::unique_ptr<Snapshot> back;
+    EXPECT_TRUE(WaitFor([&] {
+        back.reset(new Snapshot(kavrun));
+        return back->Centre(AlarmLed) == LedOff && back->Region(PvBox) == pvBefore;
+    }));
+
+    Counters last = ReadCounters(statusBar);
+    EXPECT_TRUE(last.read);
+    EXPECT_GT(last.replies, later.replies);
+    EXPECT_EQ(kavrun.Close(), 0);
+}
