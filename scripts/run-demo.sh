@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
 # The demo: set-up, build, a demo profile made with the profile tool, and
-# Kavrun started on it. On the user's X display when DISPLAY is set (Kavrun
-# stays until it is closed), otherwise under Xvfb (Kavrun is closed again
-# after the screenshot). Either way a screenshot is taken once the splash is
-# gone and its path is printed.
+# Kavrun started on it, polling a Fuji controller. The controller is our
+# stand-in (standins/zenmarpeer, a libmodbus Modbus RTU server built natively)
+# on the far end of a socat pty pair whose near end is COM15 of the Wine
+# prefix (scripts/pty-port.sh, as the tests use it); its process value drifts
+# toward its set value. Kavrun opens COM15 by itself (AutoStart in the
+# profile's port set-up) and starts polling.
+#
+# On the user's X display when DISPLAY is set (Kavrun stays until it is
+# closed), otherwise under Xvfb (Kavrun is closed again after the
+# screenshot). Either way a screenshot is taken once polling runs and its
+# path is printed. The stand-in is stopped when the demo ends. While it runs,
+# the controller's registers can be changed through its control file, e.g.
+#   echo "pv 150" >> build/demo/peer.ctl      (also sv, alarm1, alarm2, out1, out2)
+#
 #   scripts/run-demo.sh            (BUILD_DIR=build by default)
 set -eu
 cd "$(dirname "$0")/.."
@@ -12,57 +22,85 @@ bash scripts/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
       -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool KavrunLamps
+cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4
 build=$(cd "$build" && pwd)
+# The controller stand-in is a native Linux program.
+make -s -C standins/zenmarpeer OUT="$build/native"
 
 demo=$build/demo
 mkdir -p "$demo"
-# The demo screen: square and round LEDs and value displays with their
-# names, on a few layers, beside coloured lamps of the stand-in plug-in.
+# The demo screen: the controller with its front panel, LEDs on its alarms
+# and outputs, value displays of its process and set values, and its poll
+# requests; the port set-up of the profile in Kavrun.ini.
 cat >"$demo/demo.txt" <<'SCRIPT'
 env 1
-driver 1 KavrunLamps.dll 2 "demo lamps"
-place 0x2000001 60 60 40 40
-text "Pump 1"
-place 0x2000002 160 60 40 40
-text "Pump 2"
-place 0x2000003 260 60 140 30
-text "Tank level"
-place 0x2000001 60 160 40 40
-layer 1
-text "Valve"
-place 0x2000003 160 160 140 30
-layer 2
-text "Flow"
-place 0x20000E0 60 260 80 80
-label 20C040
-text "Feed"
-place 0x20000E0 200 260 80 80
-label E03020
-text "Drain"
+driver 9 Zenmar4.dll 2 "Fuji controller"
+place 0x2000009 0 0
+place 0x2000046 260 40 40 40
+colors FF2020 503030
+bind "Fuji1,7-8A"
+text "Alarm 1" -4 44
+place 0x2000046 340 40 40 40
+colors FFA000 505030
+bind "Fuji1,7-8F"
+text "Alarm 2" -4 44
+place 0x2000032 260 120 40 40
+colors 20D040 305030
+bind "Fuji2,7-8B"
+text "Output 1" -4 44
+place 0x2000032 340 120 40 40
+colors 20D040 305030
+bind "Fuji2,7-8G"
+text "Output 2" -4 44
+place 0x2000003 260 200 120 30
+format 15 1
+bind "Fuji3,7-8C"
+text "PV" -30 6
+place 0x2000003 260 250 120 30
+format 15 1
+bind "Fuji3,7-8H"
+text "SV" -30 6
+request "Poll Range"
+request "Poll PV/SV"
+request "Poll Alarms"
+request "Poll Outputs"
+ini "demo PortSetup" AutoStart 1
+ini "demo PortSetup" CommPort COM15
+ini "demo PortSetup" Baud 9600
+ini "demo PortSetup" Parity None
+ini "demo PortSetup" PollTime 1000
+ini "demo PortSetup" SleepTime 0
 save demo.prf
 list
 SCRIPT
 
-export DEMO_DIR=$demo
+export DEMO_DIR=$demo ROOT=$root
 if [ -n "${DISPLAY:-}" ] && [ "${USE_XVFB:-0}" != 1 ]; then export HAVE_USER_DISPLAY=1; fi
 # shellcheck disable=SC2016
 bash scripts/with-display.sh "$build" bash -c '
   set -eu
-  bin=$1; demo=$DEMO_DIR
+  bin=$1; native=$2; demo=$DEMO_DIR
   cd "$demo"
+  # The controller stand-in on the far end of COM15; stopped however this ends.
+  export PTY_PORT_DIR=$demo/pty
+  trap "bash \"$ROOT/scripts/pty-port.sh\" stop 15" EXIT
+  trap "exit 130" INT TERM
+  : >"$demo/peer.ctl"
+  bash "$ROOT/scripts/pty-port.sh" start 15 \
+    --peer "$native/zenmarpeer --port {} --station 1 --drift --control $demo/peer.ctl --verbose" >/dev/null
   wine "$bin/profiletool.exe" demo.txt >"$demo/profiletool.log" 2>&1 || {
     cat "$demo/profiletool.log" >&2; echo "run-demo: the profile tool failed" >&2; exit 1; }
   wine "$bin/Kavrun.exe" /prf:demo >"$demo/kavrun.log" 2>&1 &
   kavrun=$!
-  sleep 10   # start-up and the splash (5 s)
+  sleep 15   # start-up, the splash (5 s) and the first poll cycles
   shot=$demo/screenshot.png
   import -window root "$shot"
   echo "run-demo: screenshot $shot"
+  echo "run-demo: the controller stand-in logs to $demo/pty/com15/peer.log"
   if [ -z "${HAVE_USER_DISPLAY:-}" ]; then
     wineserver -k >/dev/null 2>&1 || true
   else
-    echo "run-demo: Kavrun runs on $DISPLAY; close it to end"
+    echo "run-demo: Kavrun runs on $DISPLAY; close it to end (change the controller with: echo \"pv 150\" >> $demo/peer.ctl)"
   fi
   wait "$kavrun" 2>/dev/null || true
-' run-demo "$build/bin"
+' run-demo "$build/bin" "$build/native"

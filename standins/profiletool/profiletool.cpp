@@ -17,7 +17,8 @@
 //                                the event LEDs (0x2000032 square, 0x2000046 round), which
 //                                a device's definition dialog makes, are made as it makes them
 //   label TEXT                   label the object placed last
-//   text TEXT                    attach a text to the object placed last
+//   text TEXT [DX DY]            attach a text to the object placed last, at DX,DY from
+//                                the object's corner (default 0,0)
 //   layer N                      put the object placed last on layer N (-1 every layer)
 //   colors ON OFF                the on and off colours (RRGGBB hex) of the LED placed last
 //   format DTYPE [DECIMALS]      the data type (e.g. 15 IEEE float, 2 word) and decimal places
@@ -65,6 +66,7 @@
 
 #include "appbase.h"
 #include "appref.h"
+#include "apotext.h"
 #include "apptool.h"
 #include "cdvact.h"
 #include "cdvdevice.h"
@@ -358,7 +360,13 @@ void Run(const std::vector<std::string>& w)
         LastPlaced()->AddLabel(Text(w, 1, "a label").c_str());
     } else if (c == "text") {
         std::string text = Text(w, 1, "a text");
-        LastPlaced()->AddText(&text[0], g_canvas, 0, 0);
+        int dx = w.size() > 2 ? int(Arg(w, 2, "dx")) : 0;
+        int dy = w.size() > 2 ? int(Arg(w, 3, "dy")) : 0;
+        APPBase* owner = LastPlaced();
+        owner->AddText(&text[0], g_canvas, dx, dy);
+        // A text with an offset is placed by it, not centred on the object.
+        APOText* added = dynamic_cast<APOText*>(owner->TextAt(owner->TextCount() - 1));
+        if (added && w.size() > 2) added->SetTextJustify(added->DrawFlags, 1);
     } else if (c == "layer") {
         LastPlaced()->SetAPClass(int(Arg(w, 1, "the layer")));
     } else if (c == "ini") {
