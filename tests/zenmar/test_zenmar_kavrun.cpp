@@ -4,7 +4,8 @@
 // (AutoStart in the profile's port set-up) and polls the controller stand-in
 // on the far end of the pty pair. The test changes the stand-in's registers
 // through its control file and reads what the operator sees: the view's
-// pixels and the status bar's counters.
+// pixels (its LED and value displays and the device's own panel) and the
+// status bar's counters.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -111,6 +112,8 @@ const RECT AlarmLed = {240, 20, 280, 60};
 const RECT PvBox = {240, 100, 340, 130};
 const RECT SvBox = {240, 140, 340, 170};
 const COLORREF LedOn = RGB(255, 0, 0), LedOff = RGB(0x40, 0x40, 0x40);
+// The PV text on the device's own panel (red on black, ending at x 160).
+const RECT PanelPv = {PvTextX - 100, PvTextY, PvTextX, PvTextY + 45};
 
 const char* const Script =
     "env 1\n"
@@ -210,6 +213,8 @@ TEST(ZenmarOnKavrun, PollsTheControllerAndTheScreenFollowsIt)
     EXPECT_EQ(before.Centre(AlarmLed), LedOff) << "alarm 1 is off";
     EXPECT_EQ(before.At(lampX, lampY), LampColour(alarmLamp.ColourKind, false));
     const std::string pvBefore = before.Region(PvBox), svBefore = before.Region(SvBox);
+    const std::string panelPvBefore = before.Region(PanelPv);
+    EXPECT_GT(before.Count(RGB(255, 0, 0), PanelPv), 20) << "the panel shows PV in red";
     EXPECT_GT(before.Count(RGB(0, 0, 0), PvBox), 10) << "the PV box shows a value";
 
     // The controller raises alarm 1 and its process value moves.
@@ -219,13 +224,15 @@ TEST(ZenmarOnKavrun, PollsTheControllerAndTheScreenFollowsIt)
     bool followed = WaitFor([&] {
         after.reset(new Snapshot(kavrun));
         return after->Centre(AlarmLed) == LedOn && after->Region(PvBox) != pvBefore &&
-               after->At(lampX, lampY) == LampColour(alarmLamp.ColourKind, true);
+               after->At(lampX, lampY) == LampColour(alarmLamp.ColourKind, true) &&
+               after->Region(PanelPv) != panelPvBefore;
     });
     after->Save(dir.path() + "\\..\\zenmar-kavrun-after.ppm");
     EXPECT_TRUE(followed);
     EXPECT_EQ(after->Centre(AlarmLed), LedOn);
     EXPECT_EQ(after->At(lampX, lampY), LampColour(alarmLamp.ColourKind, true));
     EXPECT_NE(after->Region(PvBox), pvBefore) << "PV changed on screen";
+    EXPECT_NE(after->Region(PanelPv), panelPvBefore) << "PV changed on the panel";
     EXPECT_EQ(after->Region(SvBox), svBefore) << "SV did not change";
 
     // Back: the screen follows again (the PV box shows its first value).
@@ -234,7 +241,8 @@ TEST(ZenmarOnKavrun, PollsTheControllerAndTheScreenFollowsIt)
     std::unique_ptr<Snapshot> back;
     EXPECT_TRUE(WaitFor([&] {
         back.reset(new Snapshot(kavrun));
-        return back->Centre(AlarmLed) == LedOff && back->Region(PvBox) == pvBefore;
+        return back->Centre(AlarmLed) == LedOff && back->Region(PvBox) == pvBefore &&
+               back->Region(PanelPv) == panelPvBefore;
     }));
 
     Counters last = ReadCounters(statusBar);
