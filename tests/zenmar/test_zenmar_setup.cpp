@@ -200,3 +200,58 @@ TEST_F(SetupCommunications, FailedOpenAloneClearsBothFlags)
     EXPECT_FALSE(CommConnected);
     for (const auto& box : Boxes()) EXPECT_NE(box.text, "Error in opening Comm Port");
 }
+
+// A channel already open (a device of the profile opened it at load): the
+// dialog edits that channel's settings, and what it chose is what opens.
+TEST_F(SetupCommunications, WithAChannelOpenTheDialogEditsThatChannel)
+{
+    Commdev* channel = cd[0]->Channel;
+    auto openByHand = [&] {
+        std::strcpy(channel->PortPath, "COM9");
+        channel->StartThread = 1;
+        channel->ByteSize = 8;
+        channel->BaudCode = 0;
+        channel->ParityCode = 2;
+        channel->WatchMode = WatchOverlapped;
+        ASSERT_EQ(BuildCommString(0, window.hwnd(), channel), 1);
+        ASSERT_TRUE(CommConnected);
+    };
+
+    // Cancelled: the port set-up closed the channel to edit it; the flag says so.
+    openByHand();
+    {
+        testsupport::DialogDriver driver;
+        for (int i = 0; i < 3; ++i) driver.ExpectCaption("Serial Port Setup").Press(IDCANCEL);
+        RunSetup();
+        EXPECT_TRUE(driver.AllOpened());
+    }
+    EXPECT_FALSE(channel->IsOpen());
+    EXPECT_FALSE(CommConnected);
+    EXPECT_FALSE(GlobalUseCommDrv);
+    for (ZenmarDv* dv : Devices()) EXPECT_EQ(dv->Settings, nullptr);
+
+    // Accepted with another baud rate: the channel opens with it.
+    openByHand();
+    {
+        testsupport::DialogDriver driver;
+        driver.ExpectCaption("Serial Port Setup").Select(1000, "Com9").Select(1004, "19200").Press(IDOK);
+        RunSetup();
+        EXPECT_TRUE(driver.AllOpened());
+    }
+    EXPECT_TRUE(channel->IsOpen());
+    EXPECT_EQ(channel->BaudCode, 1) << "the dialog's choice, not the template's";
+    EXPECT_STREQ(channel->PortPath, "\\\\.\\Com9");
+    EXPECT_TRUE(CommConnected);
+    EXPECT_TRUE(GlobalUseCommDrv);
+    EXPECT_EQ(channel->RxBuffer, record->Data);
+    for (ZenmarDv* dv : Devices()) EXPECT_EQ(dv->Settings, channel);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+
+    ZenmarDv* first = Devices().front();
+    window.Watch(channel);
+    size_t before = window.received.size();
+    first->Group->ProcMsg(window.hwnd(), PollPvSv, 0, 0, nullptr);
+    ASSERT_TRUE(window.PumpUntil([&] { return window.received.size() > before; }, 10000));
+    window.WaitRQ();
+    EXPECT_EQ(window.received.back().message, unsigned(WM_COMM_REPLY));
+}
