@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <cstring>
@@ -249,4 +250,56 @@ TEST(ZenmarOnKavrun, PollsTheControllerAndTheScreenFollowsIt)
     EXPECT_TRUE(last.read);
     EXPECT_GT(last.replies, later.replies);
     EXPECT_EQ(kavrun.Close(), 0);
+}
+
+// The profile tool's wiring of a device: a wired profile keeps its requests
+// and bindings through a save and a load; a name the device lacks, or an
+// object of the wrong kind, is refused with a clear message.
+TEST(ZenmarProfileTool, WiringSurvivesASaveAndBadNamesAreRefused)
+{
+    testsupport::TempDir dir;
+    auto run = [&](const std::string& body, std::string& output) {
+        std::string script = "env 1\ndriver 9 Zenmar4.dll 2\n" + body;
+        testsupport::WriteFileBytes(dir.file("wiring.txt"), std::vector<uint8_t>(script.begin(), script.end()));
+        int code = RunTool("profiletool.exe", "wiring.txt", dir.path(), &output);
+        output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+        return code;
+    };
+    const std::string device = "place 0x2000009 0 0\n";
+    const std::string led = "place 0x2000046 240 20 40 40\n";
+    const std::string display = "place 0x2000003 240 100 100 30\n";
+
+    std::string output;
+    ASSERT_EQ(run(device + led + "bind \"Fuji1,7-8F\"\n" + display + "format 15 1\nbind \"Fuji3,7-8H\"\n" +
+                      "request \"Poll Alarms\"\nrequest \"Poll PV/SV\"\nsave wired.prf\nnew\nopen wired.prf\nlist\n",
+                  output),
+              0)
+        << output;
+    // Each action claims its requests back on loading, in the order of the
+    // device's actions.
+    EXPECT_NE(output.find("action \"Poll Alarms\" id 26 status 1 parm 2\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("action \"Poll PV/SV\" id 25 status 1 parm 2\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("request 2 "), std::string::npos) << output;
+    EXPECT_NE(output.find("bound type 0x2000046 at 240,20 to \"Fuji1,7-8F\"\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("bound type 0x2000003 at 240,100 to \"Fuji3,7-8H\"\n"), std::string::npos) << output;
+
+    struct Case {
+        std::string body;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {device + led + "bind \"Fuji9\"\n", {"no term-act \"Fuji9\"", "\"Fuji3,7-8C\"", "\"Fuji1,7-8A\""}},
+        {device + "request \"Poll Nothing\"\n", {"no action \"Poll Nothing\"", "\"Poll PV/SV\"", "\"Poll Range\""}},
+        {led + "bind \"Fuji1,7-8A\"\n", {"no device placed yet"}},
+        {device + "bind \"Fuji1,7-8A\"\n", {"is not an I/O object"}},
+        {device + led + "bind \"Fuji1,7-8A\"\n" + led + "bind \"Fuji1,7-8A\"\n", {"is already bound"}},
+        {display + "colors FF0000 000000\n", {"is not an LED"}},
+        {led + "format 15 1\n", {"is not a value display"}},
+        {led + "colors red 000000\n", {"RRGGBB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(run(c.body, output), 1) << output;
+        for (const std::string& s : c.says) EXPECT_NE(output.find(s), std::string::npos) << output;
+    }
 }
