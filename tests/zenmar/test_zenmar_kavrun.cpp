@@ -5,7 +5,9 @@
 // on the far end of the pty pair. The test changes the stand-in's registers
 // through its control file and reads what the operator sees: the view's
 // pixels (its LED and value displays and the device's own panel) and the
-// status bar's counters.
+// status bar's counters. The same screen without AutoStart is opened by the
+// operator's Setup Communications and Poll Start; and the profile tool's
+// wiring commands are checked on their own.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -116,29 +118,51 @@ const COLORREF LedOn = RGB(255, 0, 0), LedOff = RGB(0x40, 0x40, 0x40);
 // The PV text on the device's own panel (red on black, ending at x 160).
 const RECT PanelPv = {PvTextX - 100, PvTextY, PvTextX, PvTextY + 45};
 
-const char* const Script =
-    "env 1\n"
-    "driver 9 Zenmar4.dll 2 \"Fuji controller\"\n"
-    "place 0x2000009 0 0\n"
-    "place 0x2000032 240 20 40 40\n"
-    "colors FF0000 404040\n"
-    "bind \"Fuji1,7-8A\"\n"
-    "place 0x2000003 240 100 100 30\n"
-    "format 15 1\n"
-    "bind \"Fuji3,7-8C\"\n"
-    "place 0x2000003 240 140 100 30\n"
-    "format 15 1\n"
-    "bind \"Fuji3,7-8H\"\n"
-    "request \"Poll Range\"\n"
-    "request \"Poll PV/SV\"\n"
-    "request \"Poll Alarms\"\n"
-    "ini \"zenmarscreen PortSetup\" AutoStart 1\n"
-    "ini \"zenmarscreen PortSetup\" CommPort COM11\n"
-    "ini \"zenmarscreen PortSetup\" Parity None\n"
-    "ini \"zenmarscreen PortSetup\" Baud 9600\n"
-    "ini \"zenmarscreen PortSetup\" PollTime 1000\n"
-    "ini \"zenmarscreen PortSetup\" SleepTime 0\n"
-    "save zenmarscreen.prf\n";
+// The screen, saved as NAME.prf, with its port set-up in Kavrun.ini.
+std::string Script(const std::string& name, bool autoStart)
+{
+    std::string ini = "ini \"" + name + " PortSetup\" ";
+    return "env 1\n"
+           "driver 9 Zenmar4.dll 2 \"Fuji controller\"\n"
+           "place 0x2000009 0 0\n"
+           "place 0x2000032 240 20 40 40\n"
+           "colors FF0000 404040\n"
+           "bind \"Fuji1,7-8A\"\n"
+           "place 0x2000003 240 100 100 30\n"
+           "format 15 1\n"
+           "bind \"Fuji3,7-8C\"\n"
+           "place 0x2000003 240 140 100 30\n"
+           "format 15 1\n"
+           "bind \"Fuji3,7-8H\"\n"
+           "request \"Poll Range\"\n"
+           "request \"Poll PV/SV\"\n"
+           "request \"Poll Alarms\"\n" +
+           ini + "AutoStart " + (autoStart ? "1" : "0") + "\n" +
+           ini + "CommPort " + (autoStart ? "COM11" : "Com11") + "\n" +
+           ini + "Parity None\n" + ini + "Baud 9600\n" + ini + "PollTime 1000\n" + ini + "SleepTime 0\n" +
+           "save " + name + ".prf\n";
+}
+
+// Makes NAME.prf in `dir` and starts Kavrun on it, past its splash.
+void StartOn(KavrunProcess& kavrun, const testsupport::TempDir& dir, const std::string& name, bool autoStart)
+{
+    std::string script = Script(name, autoStart);
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("screen.txt"), std::vector<uint8_t>(script.begin(), script.end())));
+    std::string output;
+    ASSERT_EQ(RunTool("profiletool.exe", "screen.txt", dir.path(), &output), 0) << output;
+    ASSERT_TRUE(kavrun.Start("/prf:" + name, dir.path()));
+    HWND frame = kavrun.WaitWindow("Kavrun.Frame");
+    ASSERT_NE(frame, nullptr);
+    if (kavrun.WaitWindow("app.Splash", 3000)) PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(kavrun.WaitGone("app.Splash"));
+}
+
+// The stand-in back to its first values.
+void ControllerAtRest()
+{
+    for (const char* line : {"mode normal", "range 3 0 0 4000 1", "pv 25", "sv 100", "alarm1 0", "alarm2 0"})
+        ASSERT_TRUE(Command(line)) << line;
+}
 
 class Snapshot {
 public:
@@ -174,20 +198,12 @@ TEST(ZenmarOnKavrun, PollsTheControllerAndTheScreenFollowsIt)
 {
     ASSERT_TRUE(WaitFor([] { return Count(ReadText(AnswerFile), "ready ") > 0; }))
         << "the stand-in did not start (PTY_PEER)";
-    for (const char* line : {"mode normal", "range 3 0 0 4000 1", "pv 25", "sv 100", "alarm1 0", "alarm2 0"})
-        ASSERT_TRUE(Command(line)) << line;
+    ControllerAtRest();
 
     testsupport::TempDir dir;
-    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("screen.txt"), std::vector<uint8_t>(Script, Script + std::strlen(Script))));
-    std::string output;
-    ASSERT_EQ(RunTool("profiletool.exe", "screen.txt", dir.path(), &output), 0) << output;
-
     KavrunProcess kavrun;
-    ASSERT_TRUE(kavrun.Start("/prf:zenmarscreen", dir.path()));
-    HWND frame = kavrun.WaitWindow("Kavrun.Frame");
-    ASSERT_NE(frame, nullptr);
-    if (kavrun.WaitWindow("app.Splash", 3000)) PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
-    ASSERT_TRUE(kavrun.WaitGone("app.Splash"));
+    StartOn(kavrun, dir, "zenmarscreen", true);
+    HWND frame = kavrun.frame();
     HWND statusBar = FindWindowExA(frame, nullptr, STATUSCLASSNAMEA, nullptr);
     ASSERT_NE(statusBar, nullptr);
 
@@ -302,4 +318,49 @@ TEST(ZenmarProfileTool, WiringSurvivesASaveAndBadNamesAreRefused)
         EXPECT_EQ(run(c.body, output), 1) << output;
         for (const std::string& s : c.says) EXPECT_NE(output.find(s), std::string::npos) << output;
     }
+}
+
+// Without AutoStart the operator opens the port: Setup Communications shows
+// the serial port dialog (the port of the profile's set-up chosen), and Poll
+// Start then polls.
+TEST(ZenmarOnKavrun, SetupCommunicationsOpensThePortAndPollStartPolls)
+{
+    ASSERT_TRUE(WaitFor([] { return Count(ReadText(AnswerFile), "ready ") > 0; }));
+    ControllerAtRest();
+    testsupport::TempDir dir;
+    KavrunProcess kavrun;
+    StartOn(kavrun, dir, "zenmarsetup", false);
+    HWND frame = kavrun.frame();
+    HWND statusBar = FindWindowExA(frame, nullptr, STATUSCLASSNAMEA, nullptr);
+    ASSERT_NE(statusBar, nullptr);
+
+    const WPARAM SetupCommunications = 32772, PollStart = 32773;
+    PostMessageA(frame, WM_COMMAND, SetupCommunications, 0);
+    HWND dialog = kavrun.WaitWindow("#32770");
+    ASSERT_NE(dialog, nullptr);
+    // Read once the dialog has filled in.
+    char text[64] = {};
+    auto shown = [&](HWND window) {
+        text[0] = '\0';
+        if (window) SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, LPARAM(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+        return text[0] != '\0';
+    };
+    EXPECT_TRUE(WaitFor([&] { return shown(dialog); }));
+    EXPECT_STREQ(text, "Serial Port Setup");
+    EXPECT_TRUE(WaitFor([&] { return shown(GetDlgItem(dialog, 1000)); }));
+    EXPECT_STREQ(text, "Com11") << "the port of the profile's set-up";
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(kavrun.WaitGone("#32770")) << "one dialog for the one controller";
+    EXPECT_TRUE(WaitFor([&] { return PaneText(statusBar, 3) == "Connected"; })) << PaneText(statusBar, 3);
+
+    PostMessageA(frame, WM_COMMAND, PollStart, 0);
+    Counters polled;
+    ASSERT_TRUE(WaitFor([&] { return (polled = ReadCounters(statusBar)).read && polled.replies >= 3; }))
+        << PaneText(statusBar, 2) << " | " << PaneText(statusBar, 3);
+    EXPECT_EQ(polled.timeouts, 0u);
+
+    ASSERT_TRUE(Command("alarm1 1"));
+    EXPECT_TRUE(WaitFor([&] { return Snapshot(kavrun).Centre(AlarmLed) == LedOn; }));
+    ASSERT_TRUE(Command("alarm1 0"));
+    EXPECT_EQ(kavrun.Close(), 0);
 }
