@@ -91,7 +91,7 @@ ZenmarDv::ZenmarDv(HWND window) : CDvDevice(window, 0, 0, 78, 78, "")
     SetType(int(Type));
     SetSize(RecordSize);
     PanelVariant = 0;
-    Width = Height = 200;
+    SizeToPanel();
     Station = 1;
     SetPanelRect(0, 0, 200, 200);
     Rebuilt();
@@ -112,7 +112,7 @@ ZenmarDv::ZenmarDv(HANDLE file, HWND window)
     Group = nullptr;
     HWnd = window;
     PanelVariant = 0;
-    Width = Height = 200;
+    SizeToPanel();
     SetPanelRect(Panel.Left, Panel.Top, Panel.Left + 200, Panel.Top + 200);
     Rebuilt();
     BuildStruct(window);
@@ -216,6 +216,15 @@ void ZenmarDv::Rebuilt()
     ValueFont = CreateValueFont();
     PanelBitmap = hZenmarInst ? LoadBitmapA(hZenmarInst, "IDB_ZENMAR4TST4") : nullptr;
     LayoutLamps(Lamps, Panel, 0);
+}
+
+void ZenmarDv::SizeToPanel()
+{
+    // The selection frame and hit box follow the 200 by 200 panel, not the
+    // box the object was first made (or last saved) with.
+    Width = Height = 200;
+    ComputeOutline();
+    ComputeHitRect();
 }
 
 void ZenmarDv::SetPanelRect(int left, int top, int right, int bottom)

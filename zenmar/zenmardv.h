@@ -74,6 +74,7 @@ private:
     // channel of the serial driver is opened (or shared) and polling starts.
     void StartFromProfile(HWND window);
     void SetUpGroup();
+    void SizeToPanel();
     void Rebuilt();
 };
 

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -156,6 +157,22 @@ int Dib::count(COLORREF color) const
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x) n += pixel(x, y) == color;
     return n;
+}
+
+Dib::Extent Dib::extent(COLORREF color, RECT area) const
+{
+    if (IsRectEmpty(&area)) area = RECT{0, 0, w_, h_};
+    Extent e;
+    for (int y = std::max<int>(area.top, 0); y < area.bottom && y < h_; ++y)
+        for (int x = std::max<int>(area.left, 0); x < area.right && x < w_; ++x)
+            if (pixel(x, y) == color) {
+                ++e.count;
+                e.left = std::min(e.left, x);
+                e.right = std::max(e.right, x);
+                e.top = std::min(e.top, y);
+                e.bottom = std::max(e.bottom, y);
+            }
+    return e;
 }
 
 bool Dib::savePpm(const std::string& path) const

@@ -70,6 +70,12 @@ public:
     COLORREF pixel(int x, int y) const;   // 0x00BBGGRR
     void fill(COLORREF color);
     int count(COLORREF color) const;      // pixels of exactly this colour
+    // The pixels of exactly this colour inside `area` (all of the DIB when
+    // empty): how many, and the box they span (left > right when none).
+    struct Extent {
+        int count = 0, left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    };
+    Extent extent(COLORREF color, RECT area = RECT{}) const;
     bool savePpm(const std::string& path) const;
 
 private:

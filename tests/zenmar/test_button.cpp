@@ -29,24 +29,7 @@ const COLORREF Green = RGB(0, 255, 0);
 const COLORREF Blue = RGB(0, 0, 255);
 const COLORREF Grey = RGB(128, 128, 128);
 
-struct Extent {
-    int count = 0, left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
-};
-
-Extent Find(const Dib& dib, COLORREF colour, RECT area)
-{
-    Extent e;
-    for (int y = area.top; y < area.bottom && y < dib.height(); ++y)
-        for (int x = area.left; x < area.right && x < dib.width(); ++x)
-            if (dib.pixel(x, y) == colour) {
-                ++e.count;
-                e.left = std::min(e.left, x);
-                e.right = std::max(e.right, x);
-                e.top = std::min(e.top, y);
-                e.bottom = std::max(e.bottom, y);
-            }
-    return e;
-}
+using Extent = Dib::Extent;
 
 // Dialog hooks that record what they were asked.
 struct HookLog {
@@ -155,7 +138,7 @@ TEST_F(PanelWindow, MovedDeviceDrawsItsPanelLampsAndValuesAtTheNewPlace)
     const Dib& dib = Grab();
 
     // Communication lamp: 15 across at 338,327.
-    Extent blue = Find(dib, Blue, RECT{0, 0, 600, 440});
+    Extent blue = dib.extent(Blue, RECT{0, 0, 600, 440});
     ASSERT_GT(blue.count, 50);
     EXPECT_GE(blue.left, 338);
     EXPECT_LE(blue.right, 352);
@@ -172,8 +155,8 @@ TEST_F(PanelWindow, MovedDeviceDrawsItsPanelLampsAndValuesAtTheNewPlace)
     for (const auto& l : lamps) EXPECT_EQ(dib.pixel(l.x, l.y), l.colour) << l.lamp;
 
     // PV in red below the lamp row ending before x 460, SV in green below it.
-    Extent pv = Find(dib, Red, RECT{300, 236, 500, 400});
-    Extent sv = Find(dib, Green, RECT{300, 236, 500, 400});
+    Extent pv = dib.extent(Red, RECT{300, 236, 500, 400});
+    Extent sv = dib.extent(Green, RECT{300, 236, 500, 400});
     ASSERT_GT(pv.count, 20);
     ASSERT_GT(sv.count, 20);
     EXPECT_LT(pv.right, 460);
@@ -193,8 +176,28 @@ TEST_F(PanelWindow, MovedDeviceDrawsItsPanelLampsAndValuesAtTheNewPlace)
     // The link drops: the communication lamp turns grey.
     live.CommFlag = 0;
     dv_->Draw(wnd_, 0, 0, -1, -1);
-    EXPECT_EQ(Find(Grab(), Blue, RECT{0, 0, 600, 440}).count, 0);
+    EXPECT_EQ(Grab().extent(Blue).count, 0);
     EXPECT_EQ(Grab().pixel(345, 334), Grey);
+}
+
+TEST_F(PanelWindow, HighlightFramesTheWholePanel)
+{
+    // A new device sits at 0,0; its frame lies just outside the 200 by 200
+    // panel, and again after a move.
+    const struct {
+        int x, y;
+    } places[] = {{0, 0}, {150, 100}};
+    for (const auto& p : places) {
+        if (p.x || p.y) dv_->MoveToPos(wnd_, p.x, p.y, -1, -1, 0, 0);
+        Clear();
+        dv_->HighLite(wnd_, -1, -1, 0, 0);
+        Extent frame = Grab().extent(Black);
+        ASSERT_GT(frame.count, 0) << p.x << "," << p.y;
+        EXPECT_GE(frame.right, p.x + 200) << p.x << "," << p.y;
+        EXPECT_LE(frame.right, p.x + 202) << p.x << "," << p.y;
+        EXPECT_GE(frame.bottom, p.y + 200) << p.x << "," << p.y;
+        EXPECT_LE(frame.bottom, p.y + 202) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(PanelWindow, DeviceOnAHiddenLayerDrawsNothing)

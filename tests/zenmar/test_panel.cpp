@@ -21,24 +21,7 @@ std::string Text(float value, int places, float low = -58.0f, float high = 212.0
     return text;
 }
 
-// Bounds of the pixels of one colour.
-struct Extent {
-    int count = 0, left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
-};
-Extent Find(const Dib& dib, COLORREF colour)
-{
-    Extent e;
-    for (int y = 0; y < dib.height(); ++y)
-        for (int x = 0; x < dib.width(); ++x)
-            if (dib.pixel(x, y) == colour) {
-                ++e.count;
-                if (x < e.left) e.left = x;
-                if (x > e.right) e.right = x;
-                if (y < e.top) e.top = y;
-                if (y > e.bottom) e.bottom = y;
-            }
-    return e;
-}
+using Extent = Dib::Extent;
 
 }  // namespace
 
@@ -74,7 +57,7 @@ TEST(Panel, LampsLightInTheirColoursAndGreyWhenOff)
     EXPECT_EQ(centre(LampOutput1), RGB(128, 128, 128));
     EXPECT_EQ(centre(LampOutput2), RGB(0, 255, 0));
     EXPECT_EQ(centre(LampComm), RGB(0, 0, 255));
-    Extent blue = Find(dib, RGB(0, 0, 255));
+    Extent blue = dib.extent(RGB(0, 0, 255));
     EXPECT_GE(blue.left, 48);    // inside the 15-pixel circle at 48,137
     EXPECT_LE(blue.right, 62);
     EXPECT_GE(blue.top, 137);
@@ -84,7 +67,7 @@ TEST(Panel, LampsLightInTheirColoursAndGreyWhenOff)
     live.CommFlag = 0;
     DrawLamps(dib.dc(), lamps, live, 0);
     EXPECT_EQ(centre(LampComm), RGB(128, 128, 128));
-    EXPECT_EQ(Find(dib, RGB(0, 0, 255)).count, 0);
+    EXPECT_EQ(dib.extent(RGB(0, 0, 255)).count, 0);
 }
 
 TEST(Panel, ValueTextByPlacesAndOutOfRangeMarks)
@@ -113,8 +96,8 @@ TEST(Panel, ValueTextEndsAtItsPlaceInItsColour)
     SetTextColor(dib.dc(), RGB(0, 0, 0));
     DrawValue(dib.dc(), font, panel, 25.0f, 1, PvTextX, PvTextY, 1, 0.0f, 400.0f);
     DrawValue(dib.dc(), font, panel, 100.0f, 2, SvTextX, SvTextY, 1, 0.0f, 400.0f);
-    Extent red = Find(dib, RGB(255, 0, 0));
-    Extent green = Find(dib, RGB(0, 255, 0));
+    Extent red = dib.extent(RGB(255, 0, 0));
+    Extent green = dib.extent(RGB(0, 255, 0));
     ASSERT_GT(red.count, 20);
     ASSERT_GT(green.count, 20);
     EXPECT_LT(red.right, 460);
@@ -123,7 +106,7 @@ TEST(Panel, ValueTextEndsAtItsPlaceInItsColour)
     EXPECT_LT(red.bottom, 110);
     EXPECT_LT(green.right, 460);
     EXPECT_GE(green.top, 110);
-    EXPECT_GT(Find(dib, RGB(0, 0, 0)).count, 100) << "on a black background";
+    EXPECT_GT(dib.extent(RGB(0, 0, 0)).count, 100) << "on a black background";
     EXPECT_EQ(GetTextColor(dib.dc()), RGB(0, 0, 0));
     EXPECT_EQ(GetBkColor(dib.dc()), RGB(255, 255, 255));
 
@@ -131,7 +114,7 @@ TEST(Panel, ValueTextEndsAtItsPlaceInItsColour)
     dib.fill(RGB(255, 255, 255));
     SetTextColor(dib.dc(), RGB(0, 0, 255));
     DrawValue(dib.dc(), font, panel, 25.0f, 1, PvTextX, PvTextY, 1, 0.0f, 400.0f);
-    EXPECT_GT(Find(dib, RGB(0, 0, 255)).count, 20);
-    EXPECT_EQ(Find(dib, RGB(255, 0, 0)).count, 0);
+    EXPECT_GT(dib.extent(RGB(0, 0, 255)).count, 20);
+    EXPECT_EQ(dib.extent(RGB(255, 0, 0)).count, 0);
     DeleteObject(font);
 }
