@@ -108,12 +108,7 @@ void WBTN0007::RunCmd(HWND window, int layerA, int layerB, int, int, unsigned in
 
 void WBTN0007::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
-    if (!CheckLayer(Layer, layerA)) return;
-    APPBase::Draw(window, dx, dy, layerA, layerB);
-    if (IsSelected == 1) {
-        IsHighlighted = 0;
-        HighLite(window, layerA, layerB, dx, dy);
-    }
+    if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
         win::WindowDC dc(window);
         if (dc.get()) {

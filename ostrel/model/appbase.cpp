@@ -455,6 +455,17 @@ void APPBase::ReDraw(HWND window, int dx, int dy, int layerA, int layerB, bool)
 // ---------------------------------------------------------------------------
 // Geometry
 
+bool APPBase::DrawPlaced(HWND window, int dx, int dy, int layerA, int layerB)
+{
+    if (!CheckLayer(Layer, layerA)) return false;
+    APPBase::Draw(window, dx, dy, layerA, layerB);
+    if (IsSelected == 1) {
+        IsHighlighted = 0;
+        HighLite(window, layerA, layerB, dx, dy);
+    }
+    return true;
+}
+
 void APPBase::ComputeOutline()
 {
     int m = OutlineMargin;

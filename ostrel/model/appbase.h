@@ -138,6 +138,10 @@ protected:
     // A newly placed object's base fields set again from its place, window and
     // name, with the deriving class's record size, no type and no selection.
     void ResetPlaced(HWND window, int x, int y, int width, int height, const char* name, int size);
+    // How a placed object's drawing starts: false when its layer is not
+    // shown; otherwise the base drawing (lock icon, frame) and, for a
+    // selected object, its selection frame drawn anew (HighLite).
+    bool DrawPlaced(HWND window, int dx, int dy, int layerA, int layerB);
     // Outline from the box with OutlineMargin; HitRect from the box and the
     // selection margins (corners as the box gives them).
     void ComputeOutline();

@@ -66,12 +66,7 @@ WBTN0001::~WBTN0001() = default;
 
 void WBTN0001::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
-    if (!CheckLayer(Layer, layerA)) return;
-    APPBase::Draw(window, dx, dy, layerA, layerB);
-    if (IsSelected == 1) {
-        IsHighlighted = 0;
-        HighLite(window, layerA, layerB, dx, dy);
-    }
+    if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
         win::WindowDC dc(window);
         if (dc.get()) {

@@ -200,13 +200,8 @@ void WLED1::ReadStatus() { LedParts::ReadStatus(*this); }
 void WLED1::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
     trap(TrhWnd, "wled1::draw");
-    if (!CheckLayer(Layer, layerA)) return;
-    APPBase::Draw(window, dx, dy, layerA, layerB);
+    if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     ReadStatus();
-    if (IsSelected == 1) {
-        IsHighlighted = 0;
-        HighLite(window, layerA, layerB, dx, dy);
-    }
     {
         win::WindowDC dc(window);
         if (dc.get()) {

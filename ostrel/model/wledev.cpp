@@ -192,12 +192,7 @@ void WLed0003::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     uint8_t prev = Status;
     ReadStatus();
     if (EvList) EvList->Report(prev, Status, TerminalLabel());
-    if (!CheckLayer(Layer, layerA)) return;
-    APPBase::Draw(window, dx, dy, layerA, layerB);
-    if (IsSelected == 1) {
-        IsHighlighted = 0;
-        HighLite(window, layerA, layerB, dx, dy);
-    }
+    if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
         win::WindowDC dc(window);
         if (dc.get()) {
