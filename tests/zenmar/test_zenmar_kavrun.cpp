@@ -23,48 +23,14 @@
 #include <string>
 
 #include "kavrun_process.h"
+#include "peercontrol.h"
 #include "testsupport.h"
 #include "zenmar_panel.h"
 
 namespace {
 
-const char* const ControlFile = "peer.ctl";
-const char* const AnswerFile = "peer.ctl.out";
-
-std::string ReadText(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-// Waits (bounded: a safety net, not a timing check) until `done`.
-bool WaitFor(const std::function<bool()>& done, DWORD boundMs = 30000)
-{
-    for (DWORD start = GetTickCount(); !done(); testsupport::PumpMessages(100))
-        if (GetTickCount() - start > boundMs) return false;
-    return true;
-}
-
-// A command for the stand-in, applied before this returns.
-bool Command(const std::string& line)
-{
-    std::string ok = "ok " + line + "\n";
-    int before = Count(ReadText(AnswerFile), ok);
-    {
-        std::ofstream out(ControlFile, std::ios::app | std::ios::binary);
-        out << line << "\n";
-    }
-    return WaitFor([&] { return Count(ReadText(AnswerFile), ok) > before; });
-}
+using peer::Command;
+using peer::WaitFor;
 
 // The text of a status bar pane of another process: the pane is read into
 // memory of that process and copied back.
@@ -196,7 +162,7 @@ private:
 
 TEST(ZenmarOnKavrun, PollsTheControllerAndTheScreenFollowsIt)
 {
-    ASSERT_TRUE(WaitFor([] { return Count(ReadText(AnswerFile), "ready ") > 0; }))
+    ASSERT_TRUE(peer::Ready())
         << "the stand-in did not start (PTY_PEER)";
     ControllerAtRest();
 
@@ -325,7 +291,7 @@ TEST(ZenmarProfileTool, WiringSurvivesASaveAndBadNamesAreRefused)
 // Start then polls.
 TEST(ZenmarOnKavrun, SetupCommunicationsOpensThePortAndPollStartPolls)
 {
-    ASSERT_TRUE(WaitFor([] { return Count(ReadText(AnswerFile), "ready ") > 0; }));
+    ASSERT_TRUE(peer::Ready());
     ControllerAtRest();
     testsupport::TempDir dir;
     KavrunProcess kavrun;

@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "commdev.h"
 #include "globals.h"
 #include "replywindow.h"
+#include "peercontrol.h"
 #include "testsupport.h"
 #include "zenmar_comm.h"
 #include "zenmar_group.h"
@@ -32,43 +31,7 @@ using testsupport::ClearBoxes;
 
 namespace {
 
-const char* const ControlFile = "peer.ctl";
-const char* const AnswerFile = "peer.ctl.out";
-
-std::string ReadText(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-// Waits (bounded, a safety net) until the stand-in has written `what` `times` times.
-bool WaitForAnswer(const std::string& what, int times)
-{
-    for (DWORD start = GetTickCount(); Count(ReadText(AnswerFile), what) < times; Sleep(20))
-        if (GetTickCount() - start > 20000) return false;
-    return true;
-}
-
-// A command for the stand-in, applied before this returns.
-bool Command(const std::string& line)
-{
-    std::string ok = "ok " + line + "\n";
-    int before = Count(ReadText(AnswerFile), ok);
-    {
-        std::ofstream out(ControlFile, std::ios::app | std::ios::binary);
-        out << line << "\n";
-    }
-    return WaitForAnswer(ok, before + 1);
-}
+using peer::Command;
 
 struct Poll {
     UINT message = 0;       // 1026 reply, 1028 timeout, 0 nothing
@@ -80,7 +43,7 @@ protected:
     void SetUp() override
     {
         ClearBoxes();
-        ASSERT_TRUE(WaitForAnswer("ready ", 1)) << "the stand-in did not start (PTY_PEER)";
+        ASSERT_TRUE(peer::Ready()) << "the stand-in did not start (PTY_PEER)";
         ASSERT_TRUE(Command("mode normal"));
         std::strcpy(channel.PortPath, ZENMAR_PORT);
         channel.StartThread = 1;
@@ -258,9 +221,9 @@ TEST_F(ControllerLine, WritesAreAcknowledgedWithEightBytesAndStayAligned)
 
     // The controller holds what was written.
     ASSERT_TRUE(Command("dump"));
-    EXPECT_NE(ReadText(AnswerFile).find("station 1 holding SP 3750 PID 30 200 50 20 40 50 2500 range 22 1 -55 1005 1"),
+    EXPECT_NE(peer::Answers().find("station 1 holding SP 3750 PID 30 200 50 20 40 50 2500 range 22 1 -55 1005 1"),
               std::string::npos)
-        << ReadText(AnswerFile);
+        << peer::Answers();
     ASSERT_TRUE(Command("range 3 0 0 4000 1"));
     ASSERT_TRUE(Command("sv 100"));
     ASSERT_TRUE(Command("reg holding 5 25"));
