@@ -67,14 +67,7 @@ WBTN0007::WBTN0007(const WBTN0007*& other)
 {
     if (other) {
         CommandCode = other->CommandCode;
-        DrawX = other->DrawX;
-        DrawY = other->DrawY;
-        Width = other->Width;
-        Height = other->Height;
-        OffColor = other->OffColor;
-        OnColor = other->OnColor;
-        LEDRect = other->LEDRect;
-        Layer = other->Layer;
+        CopyLook(*other);
     }
     MC = new MimicIOConn(0, 0, hLibMain, this);
     CopyText(ObDesc, "SQUARE BTN");

@@ -36,21 +36,24 @@ WBTN0001::WBTN0001(void* file, HWND window)
 
 WBTN0001::WBTN0001(WBTN0001*& other)
 {
-    if (other) {
-        DrawX = other->DrawX;
-        DrawY = other->DrawY;
-        Width = other->Width;
-        Height = other->Height;
-        OffColor = other->OffColor;
-        OnColor = other->OnColor;
-        LEDRect = other->LEDRect;
-        Layer = other->Layer;
-    }
+    if (other) CopyLook(*other);
     CopyText(ObDesc, "SQUARE BTN");
     SetType(Type);
     SetSize(RecordSize);
     BtnState = 0;
     Reserved328 = 0;
+}
+
+void WBTN0001::CopyLook(const WBTN0001& other)
+{
+    DrawX = other.DrawX;
+    DrawY = other.DrawY;
+    Width = other.Width;
+    Height = other.Height;
+    OffColor = other.OffColor;
+    OnColor = other.OnColor;
+    LEDRect = other.LEDRect;
+    Layer = other.Layer;
 }
 
 void WBTN0001::TidyLoaded()

@@ -61,6 +61,9 @@ public:
 
 protected:
     void TidyLoaded();
+    // What a button made from another takes of it: draw offset, size,
+    // colours, button rectangle and layer.
+    void CopyLook(const WBTN0001& other);
 };
 
 RECORD_SIZE(WBTN0001, 456);
