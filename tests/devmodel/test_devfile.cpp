@@ -15,34 +15,9 @@ using testsupport::TempDir;
 
 namespace {
 
-struct Rec {
-    int32_t size;
-    int32_t type;
-    size_t at;
-};
-
-std::vector<Rec> Records(const std::vector<uint8_t>& bytes)
-{
-    std::vector<Rec> out;
-    size_t at = 0;
-    while (at + 16 <= bytes.size()) {
-        Rec r;
-        std::memcpy(&r.size, &bytes[at + 4], 4);
-        std::memcpy(&r.type, &bytes[at + 12], 4);
-        r.at = at;
-        if (r.size < 56) break;
-        out.push_back(r);
-        at += size_t(r.size);
-    }
-    return out;
-}
-
-std::vector<int32_t> Types(const std::vector<Rec>& records)
-{
-    std::vector<int32_t> t;
-    for (const Rec& r : records) t.push_back(r.type);
-    return t;
-}
+using Rec = testsupport::RecordHead;
+using testsupport::ProfileRecords;
+using testsupport::RecordTypes;
 
 template <class T> void Put(std::vector<uint8_t>& b, size_t at, T v) { std::memcpy(&b[at], &v, sizeof v); }
 
@@ -139,8 +114,8 @@ TEST_F(DevFile, SavingWritesOnlyTheUsedPartsAndLoadingMergesThem)
     ASSERT_NE(pv_, nullptr);
     d->AddLabel("Ctrl");
     ASSERT_EQ(SaveProfile(path_.c_str(), nullptr), 1);
-    std::vector<Rec> recs = Records(testsupport::ReadFileBytes(path_));
-    EXPECT_EQ(Types(recs), (std::vector<int32_t>{16, 64, 21, 24, 4, 30, 4, 30, 7, 8, 7, 8, Dev, 21, Lamp, 21,
+    std::vector<Rec> recs = ProfileRecords(testsupport::ReadFileBytes(path_));
+    EXPECT_EQ(RecordTypes(recs), (std::vector<int32_t>{16, 64, 21, 24, 4, 30, 4, 30, 7, 8, 7, 8, Dev, 21, Lamp, 21,
                                                  Lamp, 35, 35, 35}));
     unsigned termActId = FindTermAct(d, "Fuji1,7-8A")->ObId;
     unsigned terminalId = FindTerminal(d, "Fuji1", "7-8A")->ObId;
@@ -190,7 +165,7 @@ TEST_F(DevFile, SavingWritesOnlyTheUsedPartsAndLoadingMergesThem)
     }
     // Saved again: the same records.
     ASSERT_EQ(SaveProfile(path_.c_str(), nullptr), 1);
-    EXPECT_EQ(Types(Records(testsupport::ReadFileBytes(path_))), Types(recs));
+    EXPECT_EQ(RecordTypes(ProfileRecords(testsupport::ReadFileBytes(path_))), RecordTypes(recs));
 }
 
 // The device last in the list, so also the last to claim its records.
@@ -221,7 +196,7 @@ TEST_F(DevFile, APlacedDeviceWithoutLampsWritesNoModelParts)
 {
     PlaceDevice();
     ASSERT_EQ(SaveProfile(path_.c_str(), nullptr), 1);
-    EXPECT_EQ(Types(Records(testsupport::ReadFileBytes(path_))), (std::vector<int32_t>{16, 64, 21, 24, Dev}));
+    EXPECT_EQ(RecordTypes(ProfileRecords(testsupport::ReadFileBytes(path_))), (std::vector<int32_t>{16, 64, 21, 24, Dev}));
 }
 
 // The term-act of a deleted lamp is no longer written; its action still is,
@@ -233,7 +208,7 @@ TEST_F(DevFile, ADeletedLampIsNoLongerSaved)
     delete pv_;
     EXPECT_EQ(FindTerminal(d, "Fuji3", "7-8C")->State, 0);
     ASSERT_EQ(SaveProfile(path_.c_str(), nullptr), 1);
-    EXPECT_EQ(Types(Records(testsupport::ReadFileBytes(path_))),
+    EXPECT_EQ(RecordTypes(ProfileRecords(testsupport::ReadFileBytes(path_))),
               (std::vector<int32_t>{16, 64, 21, 24, 4, 4, 30, 7, 8, Dev, 21, Lamp, 35, 35, 35}));
 }
 
@@ -259,7 +234,7 @@ TEST_F(DevFile, BadRecordsAreRefusedWithoutHarm)
     Build();
     ASSERT_EQ(SaveProfile(path_.c_str(), nullptr), 1);
     std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path_);
-    std::vector<Rec> recs = Records(bytes);
+    std::vector<Rec> recs = ProfileRecords(bytes);
     int lamps = 0, termActs = 0;
     for (const Rec& r : recs) {
         if (r.type == 30) {

@@ -1,5 +1,6 @@
 // Saving and loading the display objects: every record at its size, in the
 // profile's order, loaded back with its texts, connector and event list.
+#include <algorithm>
 #include <cstring>
 #include <typeinfo>
 
@@ -17,24 +18,7 @@ using testsupport::TempDir;
 
 namespace {
 
-struct Rec {
-    int32_t size, type;
-};
-
-std::vector<Rec> Records(const std::vector<uint8_t>& bytes)
-{
-    std::vector<Rec> out;
-    size_t at = 0;
-    while (at + 16 <= bytes.size()) {
-        Rec r;
-        std::memcpy(&r.size, &bytes[at + 4], 4);
-        std::memcpy(&r.type, &bytes[at + 12], 4);
-        if (r.size < 56) break;
-        out.push_back(r);
-        at += size_t(r.size);
-    }
-    return out;
-}
+using Rec = testsupport::RecordHead;
 
 template <class T> T* Find()
 {
@@ -87,7 +71,7 @@ TEST_F(DisplayFiles, EveryClassRoundTripsThroughAProfile)
 
     // Texts and connector first, then the object; the event lists after their LEDs.
     std::vector<std::pair<int32_t, int32_t>> canvas;
-    for (const Rec& r : Records(testsupport::ReadFileBytes(path_)))
+    for (const Rec& r : testsupport::ProfileRecords(testsupport::ReadFileBytes(path_)))
         if (r.type != TypeId::APPref && r.type != TypeId::DriverStruct) canvas.push_back({r.type, r.size});
     const std::vector<std::pair<int32_t, int32_t>> expected = {
         {1, 192}, {1, 192}, {1, 192}, {21, 76}, {0x2000001, 300},
@@ -267,15 +251,11 @@ TEST_F(DisplayFiles, StoredValuesOutOfRangeAreReset)
     ClearAll();
 
     std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path_);
-    size_t at = 0;
-    for (;;) {
-        ASSERT_LT(at + 16, bytes.size());
-        int32_t size, type;
-        std::memcpy(&size, &bytes[at + 4], 4);
-        std::memcpy(&type, &bytes[at + 12], 4);
-        if (type == TypeId::WIOBinDisp) break;
-        at += size_t(size);
-    }
+    std::vector<Rec> records = testsupport::ProfileRecords(bytes);
+    auto record = std::find_if(records.begin(), records.end(),
+                               [](const Rec& r) { return r.type == int32_t(TypeId::WIOBinDisp); });
+    ASSERT_NE(record, records.end());
+    size_t at = record->at;
     bytes[at + 278] = 40;                       // decimal places
     int32_t layer = 70000;
     std::memcpy(&bytes[at + 88], &layer, 4);    // layer

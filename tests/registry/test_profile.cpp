@@ -151,31 +151,7 @@ TEST(Profile, ChildLoadersAreOfferedARecordFirst)
 
 namespace {
 
-struct RecordHead {
-    int32_t size, type;
-    uint32_t id, ownerType, ownerId;
-    bool operator==(const RecordHead& o) const
-    {
-        return size == o.size && type == o.type && id == o.id && ownerType == o.ownerType && ownerId == o.ownerId;
-    }
-};
-
-std::vector<RecordHead> Records(const std::vector<uint8_t>& bytes)
-{
-    std::vector<RecordHead> heads;
-    auto u32 = [&](size_t at) {
-        uint32_t v;
-        std::memcpy(&v, &bytes[at], 4);
-        return v;
-    };
-    for (size_t at = 0; at + 56 <= bytes.size();) {
-        RecordHead h{int32_t(u32(at + 4)), int32_t(u32(at + 12)), u32(at + 36), u32(at + 40), u32(at + 44)};
-        heads.push_back(h);
-        if (h.size < 56) break;
-        at += size_t(h.size);
-    }
-    return heads;
-}
+using testsupport::RecordHead;
 
 // Bytes of a saved file that mean nothing in another save: the reserved word
 // and header padding of every record, and the pointer and window fields that
@@ -183,23 +159,18 @@ std::vector<RecordHead> Records(const std::vector<uint8_t>& bytes)
 // where it was last drawn).
 std::vector<uint8_t> Meaningful(std::vector<uint8_t> bytes)
 {
-    for (size_t at = 0; at + 56 <= bytes.size();) {
-        int32_t size, type;
-        std::memcpy(&size, &bytes[at + 4], 4);
-        std::memcpy(&type, &bytes[at + 12], 4);
-        if (size < 56 || at + size_t(size) > bytes.size()) break;
-        auto clear = [&](size_t from, size_t n) { std::fill_n(bytes.begin() + at + from, n, 0); };
+    for (const RecordHead& r : testsupport::ProfileRecords(bytes)) {
+        auto clear = [&](size_t from, size_t n) { std::fill_n(bytes.begin() + r.at + from, n, 0); };
         clear(0, 4);
         clear(10, 2);
-        if (type == 1) {
+        if (r.type == 1) {
             clear(56, 4);                     // next text
             clear(72, 16);                    // where it was drawn last
         }
-        if (size >= 204 && type != 16) {
+        if (r.size >= 204 && r.type != 16) {
             clear(56, 4);                     // first text
             clear(124, 4);                    // window
         }
-        at += size_t(size);
     }
     return bytes;
 }
@@ -246,7 +217,7 @@ TEST(Profile, TwoPluginsOwningTheSameIdsSaveAndLoadAProfile)
 
     // Drivers, preferences, canvas objects with members, tools with members.
     const uint32_t D = 0x2000009;
-    std::vector<RecordHead> heads = Records(bytes);
+    std::vector<RecordHead> heads = testsupport::ProfileRecords(bytes);
     int drivers = LoadedDrivers();
     ASSERT_EQ(heads.size(), size_t(drivers) + 9);
     for (int i = 0; i < drivers; ++i) EXPECT_EQ(heads[size_t(i)].type, 16);
@@ -305,7 +276,7 @@ TEST(Profile, RequestsAreWrittenAfterTheTools)
 
     std::string path = dir.file("Requests.prf");
     ASSERT_EQ(SaveProfile(path.c_str(), nullptr), 1);
-    std::vector<RecordHead> heads = Records(testsupport::ReadFileBytes(path));
+    std::vector<RecordHead> heads = testsupport::ProfileRecords(testsupport::ReadFileBytes(path));
     int drivers = LoadedDrivers();
     ASSERT_EQ(heads.size(), size_t(drivers) + 6);
     std::vector<int32_t> types;

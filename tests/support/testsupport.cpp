@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 
 namespace testsupport {
@@ -85,6 +86,30 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     if (!f) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
+}
+
+std::vector<RecordHead> ProfileRecords(const std::vector<uint8_t>& bytes)
+{
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, &bytes[at], 4);
+        return v;
+    };
+    std::vector<RecordHead> heads;
+    for (size_t at = 0; at + 56 <= bytes.size();) {
+        RecordHead h{int32_t(u32(at + 4)), int32_t(u32(at + 12)), u32(at + 36), u32(at + 40), u32(at + 44), at};
+        if (h.size < 56 || at + size_t(h.size) > bytes.size()) break;
+        heads.push_back(h);
+        at += size_t(h.size);
+    }
+    return heads;
+}
+
+std::vector<int32_t> RecordTypes(const std::vector<RecordHead>& records)
+{
+    std::vector<int32_t> types;
+    for (const RecordHead& r : records) types.push_back(r.type);
+    return types;
 }
 
 std::string ReadFileText(const std::string& path)

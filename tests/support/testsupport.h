@@ -39,6 +39,24 @@ private:
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The header of one record of a saved profile: size, type id, the record's
+// id and its owner's type and id; `at` is where the record starts. Two heads
+// are equal when their header fields are.
+struct RecordHead {
+    int32_t size, type;
+    uint32_t id, ownerType, ownerId;
+    size_t at;
+    bool operator==(const RecordHead& o) const
+    {
+        return size == o.size && type == o.type && id == o.id && ownerType == o.ownerType && ownerId == o.ownerId;
+    }
+};
+// The records of a profile's bytes in file order, up to the first that is
+// cut off or whose size is below the 56-byte header (not listed).
+std::vector<RecordHead> ProfileRecords(const std::vector<uint8_t>& bytes);
+// Their type ids.
+std::vector<int32_t> RecordTypes(const std::vector<RecordHead>& records);
 std::string ReadFileText(const std::string& path);
 
 // Little-endian byte building for golden records.
