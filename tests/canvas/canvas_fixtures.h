@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apotext.h"
+#include "apptool.h"
 #include "globals.h"
 #include "iobase.h"
 #include "testsupport.h"
@@ -36,6 +37,14 @@ public:
 
     // Exposed for the tests.
     using APPBase::HitRanges;
+};
+
+// A capture tool with the contract left empty (the base is abstract).
+class PlainCapture : public APToolMultiCap {
+public:
+    using APToolMultiCap::APToolMultiCap;
+    void ConnectSet(APPOBJ*, short) override {}
+    void NotifyAllSets(unsigned long) override {}
 };
 
 // A shown window whose client area is read back into a DIB.

@@ -44,14 +44,6 @@ void ExpectOutline(const APPBase& o, int m)
     }
 }
 
-// A capture tool with the contract left empty (the base is abstract).
-class PlainCapture : public APToolMultiCap {
-public:
-    using APToolMultiCap::APToolMultiCap;
-    void ConnectSet(APPOBJ*, short) override {}
-    void NotifyAllSets(unsigned long) override {}
-};
-
 }  // namespace
 
 TEST(CanvasBase, StandardConstructorsSetTheDocumentedFields)

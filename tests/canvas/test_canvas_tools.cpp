@@ -146,13 +146,6 @@ void DropReferences(APPBase* going)
         if (t) t->DeleteReference(going);
 }
 
-class PlainCapture : public APToolMultiCap {
-public:
-    using APToolMultiCap::APToolMultiCap;
-    void ConnectSet(APPOBJ*, short) override {}
-    void NotifyAllSets(unsigned long) override {}
-};
-
 }  // namespace
 
 TEST(CanvasTools, BaseContractIsEmpty)
