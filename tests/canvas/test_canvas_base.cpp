@@ -13,6 +13,7 @@
 #include "canvas_fixtures.h"
 #include "wcomct.h"
 
+using canvastest::PlainCapture;
 using canvastest::Screen;
 using canvastest::TestBox;
 using testsupport::Dib;

@@ -11,6 +11,7 @@
 #include "apptool.h"
 #include "canvas_fixtures.h"
 
+using canvastest::PlainCapture;
 using canvastest::Screen;
 
 namespace {
