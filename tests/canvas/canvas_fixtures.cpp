@@ -54,16 +54,6 @@ void TestBox::ReDraw(HWND window, int dx, int dy, int layerA, int layerB, bool c
 
 void TestBox::GetMember() { ClaimTexts(); }
 
-HANDLE OpenRead(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-}
-
-HANDLE OpenWrite(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-}
-
 void LoadTestProfile(HANDLE file)
 {
     Persist peek;

@@ -53,9 +53,6 @@ public:
     explicit Screen(int width = 200, int height = 150) : TestScreen("canvas", width, height) {}
 };
 
-HANDLE OpenRead(const std::string& path);
-HANDLE OpenWrite(const std::string& path);
-
 // Reads a profile written by the tests the way the loader does: texts to
 // PersArray, boxes to `array`; then every object claims its members.
 void LoadTestProfile(HANDLE file);

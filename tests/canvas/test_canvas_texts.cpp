@@ -13,12 +13,12 @@
 
 using canvastest::ClearLists;
 using canvastest::LoadTestProfile;
-using canvastest::OpenRead;
-using canvastest::OpenWrite;
 using canvastest::Screen;
 using canvastest::TestBox;
 using testsupport::Bytes;
 using testsupport::Dib;
+using testsupport::OpenRead;
+using testsupport::OpenWrite;
 using testsupport::TempDir;
 
 namespace {

@@ -349,11 +349,6 @@ std::vector<uint8_t> StaleRecord(int32_t size, int32_t type, int32_t layer)
     return bytes;
 }
 
-HANDLE OpenFor(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-}
-
 }  // namespace
 
 TEST_F(DevModel, RecordsReadOverModelObjectsBringNoPointers)
@@ -361,7 +356,7 @@ TEST_F(DevModel, RecordsReadOverModelObjectsBringNoPointers)
     testsupport::TempDir dir;
     std::string path = dir.file("stale.prf");
     ASSERT_TRUE(testsupport::WriteFileBytes(path, StaleRecord(240, 0x2000099, 0)));
-    HANDLE f = OpenFor(path);
+    HANDLE f = testsupport::OpenRead(path);
     BareDevice* d = new BareDevice;
     d->SetSize(240);
     d->ReLoad(f);
@@ -377,7 +372,7 @@ TEST_F(DevModel, RecordsReadOverModelObjectsBringNoPointers)
     struct LayerCase { int32_t stored, kept; };
     for (LayerCase c : {LayerCase{70000, -1}, LayerCase{-5, -1}, LayerCase{3, 3}, LayerCase{-1, -1}}) {
         ASSERT_TRUE(testsupport::WriteFileBytes(path, StaleRecord(268, 14, c.stored)));
-        f = OpenFor(path);
+        f = testsupport::OpenRead(path);
         BarePoint* p = new BarePoint(f);
         CloseHandle(f);
         EXPECT_EQ(p->Layer, c.kept) << c.stored;
@@ -392,7 +387,7 @@ TEST_F(DevModel, RecordsReadOverModelObjectsBringNoPointers)
     struct Member { int32_t size, type; };
     for (Member m : {Member{156, 8}, Member{124, 7}, Member{160, 30}, Member{144, 101}}) {
         ASSERT_TRUE(testsupport::WriteFileBytes(path, StaleRecord(m.size, m.type, 0)));
-        f = OpenFor(path);
+        f = testsupport::OpenRead(path);
         Persist* r = nullptr;
         switch (m.type) {
         case 8: r = new CDvTermination(f); break;

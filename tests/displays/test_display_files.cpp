@@ -14,6 +14,8 @@
 #include "wledev.h"
 
 using namespace disptest;
+using testsupport::OpenRead;
+using testsupport::OpenWrite;
 using testsupport::TempDir;
 
 namespace {
@@ -30,12 +32,6 @@ template <class T> T* Find()
 void AddTexts(APPBase* owner, std::initializer_list<const char*> texts)
 {
     for (const char* t : texts) (new APOText(t, 0, 0))->Attach(owner);
-}
-
-HANDLE Open(const std::string& path, bool write)
-{
-    return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, 0, nullptr,
-                       write ? CREATE_ALWAYS : OPEN_EXISTING, 0, nullptr);
 }
 
 }  // namespace
@@ -154,14 +150,14 @@ TEST_F(DisplayFiles, EventLedFindsItsToolsAgain)
     EXPECT_EQ(led.EvList->OwnerId, led.ObId);
     EXPECT_EQ(led.EvList->Cond[0].ToolId, 77);
     EXPECT_EQ(led.EvList->Cond[2].ToolType, 40);
-    HANDLE out = Open(path_, true);
+    HANDLE out = OpenWrite(path_);
     led.NSaveToFile(out, 0);
     FWrite(out, std::vector<uint8_t>(56, 0).data(), 56);
     CloseHandle(out);
 
     APToolArray.push_back(events);
     APToolArray.push_back(chart);
-    HANDLE in = Open(path_, false);
+    HANDLE in = OpenRead(path_);
     Persist peek;
     WLed0003* loaded = nullptr;
     for (;;) {
@@ -195,14 +191,14 @@ TEST_F(DisplayFiles, BitDeviceRecord)
     bit.SetBitPos(6);
     bit.SetMessageLen(12);
     bit.SetOwn(reinterpret_cast<APPOBJ*>(0x1234));
-    HANDLE out = Open(path_, true);
+    HANDLE out = OpenWrite(path_);
     bit.NSaveToFile(out, 0);
     CloseHandle(out);
     std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path_);
     ASSERT_EQ(bytes.size(), 104u);
     EXPECT_EQ(bytes[0] | bytes[1] | bytes[2] | bytes[3], 0);   // reserved word
 
-    HANDLE in = Open(path_, false);
+    HANDLE in = OpenRead(path_);
     WIOBitDevice back(static_cast<void*>(in));
     CloseHandle(in);
     EXPECT_EQ(back.MACID(), 2);
@@ -277,13 +273,13 @@ TEST_F(DisplayFiles, StoredValuesOutOfRangeAreReset)
 TEST_F(DisplayFiles, RecordOfTheWrongSizeEndsTheLoad)
 {
     WLED1 led(nullptr, 0, 0, 10, 10, "SQUARE LED");
-    HANDLE out = Open(path_, true);
+    HANDLE out = OpenWrite(path_);
     led.ObSize = 296;   // a record four bytes short
     led.WriteImage(out);
     CloseHandle(out);
     EXPECT_EXIT(
         {
-            HANDLE in = Open(path_, false);
+            HANDLE in = OpenRead(path_);
             WLED1 back(static_cast<void*>(in), nullptr);
         },
         testing::ExitedWithCode(3), "BOX\\[Error\\] Size mismatch in load .* WLED1");

@@ -8,6 +8,8 @@
 #include "testsupport.h"
 
 using testsupport::Bytes;
+using testsupport::OpenRead;
+using testsupport::OpenWrite;
 
 namespace {
 
@@ -34,16 +36,6 @@ public:
     explicit DynRecord(HANDLE f) : DynRecord() { NReLoadDyn(f, Capacity, Type, "Dyn"); }
 };
 RECORD_SIZE(DynRecord, 120);
-
-HANDLE OpenRead(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-}
-
-HANDLE OpenWrite(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-}
 
 Bytes Header(int32_t size, int32_t type, const char* desc, uint32_t id = 0, uint32_t ownerType = 0,
              uint32_t ownerId = 0, uint32_t priorType = 0, uint32_t priorId = 0)

@@ -39,6 +39,10 @@ private:
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// A file handle for the library's readers (shared for reading) and writers
+// (created anew); INVALID_HANDLE_VALUE when it cannot be opened.
+HANDLE OpenRead(const std::string& path);
+HANDLE OpenWrite(const std::string& path);
 
 // The header of one record of a saved profile: size, type id, the record's
 // id and its owner's type and id; `at` is where the record starts. Two heads
