@@ -19,6 +19,7 @@ using testsupport::Bytes;
 using testsupport::Dib;
 using testsupport::OpenRead;
 using testsupport::OpenWrite;
+using testsupport::RecordHeader;
 using testsupport::TempDir;
 
 namespace {
@@ -388,9 +389,7 @@ TEST(CanvasTexts, TextRecordGoldenBytesAndHostileRecords)
     HANDLE out = OpenWrite(path);
     t.NSaveToFile(out, 0);
     CloseHandle(out);
-    Bytes want;
-    want.u32(0).i32(192).u16(1).zeros(2).i32(1).text("APOText", 20);
-    want.u32(7).u32(0x2000001).u32(2).u32(0).u32(0);
+    Bytes want = RecordHeader(192, 1, "APOText", 7, 0x2000001, 2);
     want.u32(0).zeros(3).u8(0);                       // Next, reserved, IsSelected
     want.i32(3).i32(4).zeros(16).u32(0x25).i32(2).u32(0).text("Hi", 40);
     want.u16(uint16_t(-11)).u16(8).u16(0).u16(400).u8(0).u8(0).text("Arial", 32);
@@ -430,8 +429,8 @@ TEST(CanvasTexts, TextRecordGoldenBytesAndHostileRecords)
 TEST(CanvasTextsDeathTest, RecordOfAnotherTypeEndsTheProcess)
 {
     TempDir dir;
-    Bytes rec;
-    rec.u32(0).i32(192).u16(1).zeros(2).i32(0x2000001).text("WLED1", 20).zeros(192 - 36);
+    Bytes rec = RecordHeader(192, 0x2000001, "WLED1");
+    rec.zeros(192 - 56);
     ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("wrong.prf"), rec.get()));
     EXPECT_EXIT(
         {

@@ -255,10 +255,9 @@ TEST_F(DevFile, BadRecordsAreRefusedWithoutHarm)
     uint32_t fwId = 0;
     for (const Rec& r : recs)
         if (r.type == 24) std::memcpy(&fwId, &bytes[r.at + 36], 4);
-    testsupport::Bytes map;
-    map.u32(0).i32(60).u16(1).u16(0).i32(31).text("CDvDMap", 20).u32(77).u32(24).u32(fwId).u32(0).u32(0).u32(0);
-    testsupport::Bytes huge;
-    huge.u32(0).i32(7000).u16(1).u16(0).i32(31).text("CDvDMap", 20).u32(78).u32(24).u32(fwId).u32(0).u32(0);
+    testsupport::Bytes map = testsupport::RecordHeader(60, 31, "CDvDMap", 77, 24, fwId);
+    map.u32(0);
+    testsupport::Bytes huge = testsupport::RecordHeader(7000, 31, "CDvDMap", 78, 24, fwId);
     huge.zeros(7000 - 56);
     size_t insertAt = recs[2].at;
     bytes.insert(bytes.begin() + long(insertAt), huge.get().begin(), huge.get().end());

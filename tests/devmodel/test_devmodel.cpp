@@ -341,9 +341,7 @@ public:
 // A record of `size` bytes of `type` whose body is all 0xDE.
 std::vector<uint8_t> StaleRecord(int32_t size, int32_t type, int32_t layer)
 {
-    testsupport::Bytes b;
-    b.u32(0).i32(size).u16(1).u16(0).i32(type).text("stale", 20).zeros(20);
-    std::vector<uint8_t> bytes = b.get();
+    std::vector<uint8_t> bytes = testsupport::RecordHeader(size, type, "stale").get();
     bytes.resize(size_t(size), 0xDE);
     std::memcpy(&bytes[88], &layer, 4);
     return bytes;

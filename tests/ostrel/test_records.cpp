@@ -10,6 +10,7 @@
 using testsupport::Bytes;
 using testsupport::OpenRead;
 using testsupport::OpenWrite;
+using testsupport::RecordHeader;
 
 namespace {
 
@@ -37,15 +38,6 @@ public:
 };
 RECORD_SIZE(DynRecord, 120);
 
-Bytes Header(int32_t size, int32_t type, const char* desc, uint32_t id = 0, uint32_t ownerType = 0,
-             uint32_t ownerId = 0, uint32_t priorType = 0, uint32_t priorId = 0)
-{
-    Bytes b;
-    b.u32(0).i32(size).u16(1).zeros(2).i32(type).text(desc, 20);
-    b.u32(id).u32(ownerType).u32(ownerId).u32(priorType).u32(priorId);
-    return b;
-}
-
 }  // namespace
 
 TEST(Records, HeaderAndPreferencesMatchGoldenBytes)
@@ -65,7 +57,7 @@ TEST(Records, HeaderAndPreferencesMatchGoldenBytes)
 
     LOGFONTA font;
     InitAppLogFont(font);
-    Bytes golden = Header(148, 64, "APPref", 7, 1, 2, 3, 4);
+    Bytes golden = RecordHeader(148, 64, "APPref", 7, 1, 2, 3, 4);
     golden.i32(0).i32(VWidth).i32(VHeight).u16(XGridSize).u16(YGridSize).i32(CurrentLayer).i32(CurrentLayer).i32(0);
     golden.i32(font.lfHeight).i32(0).i32(0).i32(0).i32(400);
     golden.u8(0).u8(0).u8(0).u8(0).u8(3).u8(2).u8(1).u8(0x22).text("Arial", 32);
@@ -112,7 +104,7 @@ TEST(Records, FileEndingInsideHeaderEndsTheProfile)
 {
     testsupport::TempDir dir;
     std::string path = dir.file("cut.prf");
-    Bytes b = Header(72, 0x77, "TestRecord");
+    Bytes b = RecordHeader(72, 0x77, "TestRecord");
     std::vector<uint8_t> cut(b.get().begin(), b.get().begin() + 20);
     testsupport::WriteFileBytes(path, cut);
     HANDLE f = OpenRead(path);
@@ -180,7 +172,7 @@ TEST(Records, PreferencesApplySecondLayerWordAndKeepFont)
 {
     testsupport::TempDir dir;
     std::string path = dir.file("pref.prf");
-    Bytes b = Header(148, 64, "APPref");
+    Bytes b = RecordHeader(148, 64, "APPref");
     b.i32(0).i32(800).i32(600).u16(8).u16(10).i32(2).i32(5).i32(0);
     b.i32(-40).i32(0).i32(0).i32(0).i32(700).zeros(8).text("Courier", 32).i32(DT_CENTER);
     testsupport::WriteFileBytes(path, b.get());
@@ -215,7 +207,7 @@ TEST(RecordsDeathTest, SizeMismatchShowsTextAndEndsTheProcess)
 {
     testsupport::TempDir dir;
     std::string path = dir.file("big.prf");
-    Bytes b = Header(76, 0x77, "TestRecord");
+    Bytes b = RecordHeader(76, 0x77, "TestRecord");
     b.zeros(20);
     testsupport::WriteFileBytes(path, b.get());
     EXPECT_EXIT(
@@ -230,7 +222,7 @@ TEST(RecordsDeathTest, TypeMismatchShowsTextAndEndsTheProcess)
 {
     testsupport::TempDir dir;
     std::string path = dir.file("type.prf");
-    Bytes b = Header(72, 0x78, "TestRecord");
+    Bytes b = RecordHeader(72, 0x78, "TestRecord");
     b.zeros(16);
     testsupport::WriteFileBytes(path, b.get());
     EXPECT_EXIT(
@@ -246,7 +238,7 @@ TEST(RecordsDeathTest, VariableRecordLargerThanItsObjectIsRefused)
     testsupport::TempDir dir;
     std::string path = dir.file("dyn.prf");
     for (int size : {121, 40}) {
-        Bytes b = Header(size, 31, "Dyn");
+        Bytes b = RecordHeader(size, 31, "Dyn");
         b.zeros(200);
         testsupport::WriteFileBytes(path, b.get());
         EXPECT_EXIT(
@@ -262,7 +254,7 @@ TEST(Records, VariableRecordWithinItsObjectIsRead)
 {
     testsupport::TempDir dir;
     std::string path = dir.file("dyn.prf");
-    Bytes b = Header(60, 31, "Dyn");
+    Bytes b = RecordHeader(60, 31, "Dyn");
     b.u8(1).u8(2).u8(3).u8(4);
     b.u32(0xDEADBEEF);  // next record begins here
     testsupport::WriteFileBytes(path, b.get());

@@ -6,6 +6,7 @@
 #include "registry.h"
 
 using testsupport::Bytes;
+using testsupport::RecordHeader;
 
 namespace regtest {
 
@@ -31,14 +32,6 @@ std::vector<std::string> PluginLog(const std::string& prefix)
     return lines;
 }
 
-Bytes Header(int32_t size, int32_t type, const char* desc, uint32_t id)
-{
-    Bytes b;
-    b.u32(0).i32(size).u16(1).zeros(2).i32(type).text(desc, 20);
-    b.u32(id).u32(0).u32(0).u32(0).u32(0);
-    return b;
-}
-
 void Append(Bytes& to, const Bytes& more)
 {
     for (uint8_t byte : more.get()) to.u8(byte);
@@ -47,21 +40,21 @@ void Append(Bytes& to, const Bytes& more)
 Bytes DriverRecord(int32_t driverId, const char* library, const char* description, int32_t driverType,
                    uint32_t id, uint8_t fromProfile)
 {
-    Bytes b = Header(184, 16, "QVXDriver", id);
+    Bytes b = RecordHeader(184, 16, "QVXDriver", id);
     b.i32(driverId).text(library, 64).text(description, 52).i32(driverType).u8(fromProfile).u8(1).zeros(2);
     return b;
 }
 
 Bytes PlainRecord(int32_t type, const char* desc, int32_t size, uint8_t fill)
 {
-    Bytes b = Header(size, type, desc);
+    Bytes b = RecordHeader(size, type, desc);
     for (int32_t i = 56; i < size; ++i) b.u8(fill);
     return b;
 }
 
 Bytes PreferencesRecord(uint32_t id)
 {
-    Bytes b = Header(148, 64, "APPref", id);
+    Bytes b = RecordHeader(148, 64, "APPref", id);
     b.i32(0).i32(1280).i32(1024).u16(20).u16(20).i32(-1).i32(-1).i32(0);
     // LOGFONT: height -13, weight 400, precisions 3 2 1, pitch 0x22, "Arial".
     b.i32(-13).i32(0).i32(0).i32(0).i32(400).u8(0).u8(0).u8(0).u8(0).u8(3).u8(2).u8(1).u8(0x22);

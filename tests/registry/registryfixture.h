@@ -16,8 +16,6 @@ std::vector<std::string> PluginLog();
 // Lines of the log that begin with `prefix`.
 std::vector<std::string> PluginLog(const std::string& prefix);
 
-// A 56-byte record header.
-testsupport::Bytes Header(int32_t size, int32_t type, const char* desc, uint32_t id = 0);
 // A whole driver record as a profile stores it.
 testsupport::Bytes DriverRecord(int32_t driverId, const char* library, const char* description,
                                 int32_t driverType, uint32_t id = 0, uint8_t fromProfile = 0);

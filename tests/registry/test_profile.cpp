@@ -18,6 +18,7 @@
 
 using namespace regtest;
 using testsupport::Bytes;
+using testsupport::RecordHeader;
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST(Profile, EmptyFileAndEarlyEndLoad)
     // and a header cut short is no record.
     PreferencesGuard guard;
     Bytes b = PreferencesRecord();
-    Append(b, Header(56, 0, "end"));
+    Append(b, RecordHeader(56, 0, "end"));
     Append(b, PlainRecord(0x2000050, "never read", 100));
     std::string early = dir.file("Early.prf");
     ASSERT_TRUE(testsupport::WriteFileBytes(early, b.get()));
@@ -292,7 +293,7 @@ TEST(Profile, PreferencesRecordIsApplied)
 {
     PreferencesGuard guard;
     testsupport::TempDir dir;
-    Bytes b = Header(148, 64, "APPref");
+    Bytes b = RecordHeader(148, 64, "APPref");
     b.i32(0).i32(800).i32(600).u16(10).u16(15).i32(3).i32(2).i32(0).zeros(60).i32(1);
     std::string path = dir.file("Prefs.prf");
     ASSERT_TRUE(testsupport::WriteFileBytes(path, b.get()));
@@ -342,7 +343,7 @@ TEST(Profile, RecordsOfARefusedLibraryFailTheLoad)
 TEST(Profile, DriverRecordOfAnotherSizeIsRefused)
 {
     testsupport::TempDir dir;
-    Bytes b = Header(200, 16, "QVXDriver");
+    Bytes b = RecordHeader(200, 16, "QVXDriver");
     b.i32(1).text("FakeChild.dll", 64).text("", 52).i32(2).u8(0).u8(0).zeros(18);
     std::string path = dir.file("BadDriver.prf");
     ASSERT_TRUE(testsupport::WriteFileBytes(path, b.get()));
@@ -389,7 +390,7 @@ TEST(Profile, SaveWritesDriversThenPreferencesAndLoadsBack)
     for (int i = 0; i < DriverCount; ++i) {
         const DriverStruct& d = *DriverTable[i];
         if (!d.Loaded) continue;
-        Bytes golden = Header(184, 16, d.ObDesc, id++);
+        Bytes golden = RecordHeader(184, 16, d.ObDesc, id++);
         golden.i32(d.DriverId).text(d.Library, 64).text(d.Description, 52).i32(d.DriverType);
         golden.u8(d.FromProfile).u8(1).zeros(2);
         ASSERT_LE(at + 184, bytes.size());

@@ -145,6 +145,15 @@ Bytes& Bytes::zeros(size_t n)
     return *this;
 }
 
+Bytes RecordHeader(int32_t size, int32_t type, const char* desc, uint32_t id, uint32_t ownerType, uint32_t ownerId,
+                   uint32_t priorType, uint32_t priorId)
+{
+    Bytes b;
+    b.u32(0).i32(size).u16(1).zeros(2).i32(type).text(desc, 20);
+    b.u32(id).u32(ownerType).u32(ownerId).u32(priorType).u32(priorId);
+    return b;
+}
+
 Dib::Dib(int width, int height, COLORREF fillColor) : w_(width), h_(height)
 {
     BITMAPINFO bi = {};

@@ -79,6 +79,12 @@ private:
     std::vector<uint8_t> b_;
 };
 
+// The 56-byte header a saved record starts with: reserved word 0, size,
+// version 1, type, description, the record's id, its owner's type and id and
+// the prior record's type and id.
+Bytes RecordHeader(int32_t size, int32_t type, const char* desc, uint32_t id = 0, uint32_t ownerType = 0,
+                   uint32_t ownerId = 0, uint32_t priorType = 0, uint32_t priorId = 0);
+
 // A 32-bit top-down DIB section with a DC, for drawing checked by pixels.
 class Dib {
 public:
