@@ -27,15 +27,6 @@ std::pair<int, int> DarkRows(const Dib& dib, RECT box)
     return {first, last};
 }
 
-int CountIn(const Dib& dib, RECT box, COLORREF color)
-{
-    int n = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            if (dib.pixel(x, y) == color) ++n;
-    return n;
-}
-
 struct StateCase {
     short state;
     COLORREF fill;
@@ -78,8 +69,8 @@ TEST(MiniBrite, CaptionIsCutToItsFieldAndWrittenAtTheTopLeftCorner)
     RECT corner = {20, 20, 60, 50}, rest = {60, 50, 120, 90};
     EXPECT_GT(DarkRows(dib, {21, 21, 60, 50}).first, -1) << "no caption at the top left";
     EXPECT_EQ(-1, DarkRows(dib, {21, 50, 119, 89}).first) << "caption outside the corner";
-    EXPECT_GT(CountIn(dib, corner, RGB(255, 255, 255)), 0) << "opaque background of the context";
-    EXPECT_EQ(0, CountIn(dib, rest, RGB(255, 255, 255)));
+    EXPECT_GT(dib.extent(RGB(255, 255, 255), corner).count, 0) << "opaque background of the context";
+    EXPECT_EQ(0, dib.extent(RGB(255, 255, 255), rest).count);
 }
 
 TEST(MiniBrite, ContextFormUsesTheCallersFontAndWindowFormItsOwn)
@@ -109,7 +100,7 @@ TEST(MiniBrite, ContextFormUsesTheCallersFontAndWindowFormItsOwn)
     auto rows = DarkRows(shot, {11, 11, 209, 69});
     ASSERT_GT(rows.first, -1) << "no caption";
     EXPECT_LE(rows.second - rows.first, 16) << "the caption is not in the 12-pixel font";
-    EXPECT_EQ(0, CountIn(shot, {11, 11, 209, 69}, RGB(255, 255, 255))) << "the caption background is not transparent";
+    EXPECT_EQ(0, shot.extent(RGB(255, 255, 255), {11, 11, 209, 69}).count) << "the caption background is not transparent";
     DestroyWindow(window);
 }
 

@@ -14,14 +14,6 @@ const COLORREF Silver = RGB(0xC0, 0xC0, 0xC0);
 const COLORREF Black = RGB(0, 0, 0);
 
 // Pixels of exactly `c` in the box.
-int CountIn(const testsupport::Dib& dib, RECT r, COLORREF c)
-{
-    int n = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) n += dib.pixel(x, y) == c;
-    return n;
-}
-
 std::string Text(CDvBData* f)
 {
     char text[CDvBData::TextSize] = {};
@@ -62,7 +54,7 @@ TEST_F(Display, DrawsItsBoxAndTheValue)
     RECT inner = {24, 24, 116, 56};
     EXPECT_EQ(dib.pixel(25, 25), RGB(0, 255, 255));
     EXPECT_EQ(dib.pixel(20, 40), RGB(0x80, 0x80, 0x80));   // grey frame
-    int ink = CountIn(dib, inner, Black);
+    int ink = dib.extent(Black, inner).count;
     EXPECT_GT(ink, 10);   // "300" in black
     EXPECT_EQ(Text(d.Formatter), "300");
 
@@ -71,7 +63,7 @@ TEST_F(Display, DrawsItsBoxAndTheValue)
     device_.Bytes()[1] = 0x38;   // 32568
     screen_.Clear();
     d.Draw(screen_.hwnd(), 0, 0, -1, -1);
-    EXPECT_GT(CountIn(screen_.Grab(), inner, Black), ink);
+    EXPECT_GT(screen_.Grab().extent(Black, inner).count, ink);
 
     d.SetColor(screen_.hwnd(), RGB(255, 255, 0), -1, -1);
     EXPECT_EQ(d.DispColor, RGB(255, 255, 0));
@@ -88,7 +80,7 @@ TEST_F(Display, WithoutFormatterDrawsTheBoxOnly)
     Bind(&d, &device_, 0, 2);
     d.Draw(screen_.hwnd(), 0, 0, -1, -1);
     const auto& dib = screen_.Grab();
-    EXPECT_EQ(CountIn(dib, RECT{24, 24, 116, 56}, Black), 0);
+    EXPECT_EQ(dib.extent(Black, RECT{24, 24, 116, 56}).count, 0);
     EXPECT_EQ(dib.pixel(25, 25), Silver);
     NotingCaptureTool tool;
     d.GetData(&tool, 1, 0, 1ul);
