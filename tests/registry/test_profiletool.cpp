@@ -8,6 +8,7 @@
 #include "apptool.h"
 #include "globals.h"
 #include "iobase.h"
+#include "kavrun_process.h"
 #include "profile.h"
 #include "registryfixture.h"
 #include "testsupport.h"
@@ -15,39 +16,17 @@
 namespace {
 
 struct ToolRun {
-    DWORD exitCode = 999;
+    int exitCode = -1;
     std::string output;   // standard output and error
 };
 
-ToolRun RunTool(const std::string& script, const testsupport::TempDir& dir)
+// Writes the script into the folder and runs the tool on it there.
+ToolRun RunScript(const std::string& script, const testsupport::TempDir& dir)
 {
     ToolRun run;
     std::string scriptPath = dir.file("script.txt");
     testsupport::WriteFileBytes(scriptPath, std::vector<uint8_t>(script.begin(), script.end()));
-    std::string outPath = dir.file("output.txt");
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string tool(exe);
-    tool.erase(tool.find_last_of('\\') + 1);
-    tool += "profiletool.exe";
-    std::string command = "\"" + tool + "\" \"" + scriptPath + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = out;
-    si.hStdError = out;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi = {};
-    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        GetExitCodeProcess(pi.hProcess, &run.exitCode);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    CloseHandle(out);
-    run.output = testsupport::ReadFileText(outPath);
+    run.exitCode = RunTool("profiletool.exe", "\"" + scriptPath + "\"", dir.path(), &run.output, INFINITE);
     return run;
 }
 
@@ -57,7 +36,7 @@ TEST(ProfileTool, ScriptBuildsAProfileThatLoads)
 {
     testsupport::TempDir dir;
     std::string profile = dir.file("Built.prf");
-    ToolRun run = RunTool("# a device with a text and a chart\n"
+    ToolRun run = RunScript("# a device with a text and a chart\n"
                           "env 0\n"
                           "driver 1 FakeChild.dll 2 \"child stand-in\"\n"
                           "driver 2 FakeChartA.dll 0\n"
@@ -69,7 +48,7 @@ TEST(ProfileTool, ScriptBuildsAProfileThatLoads)
                           "save \"" + profile + "\"\n"
                           "list\n",
                           dir);
-    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("object 0 type 0x2000009 at 30,40"), std::string::npos) << run.output;
 
     testsupport::ClearBoxes();
@@ -106,8 +85,8 @@ TEST(ProfileTool, FailingCommandStopsWithItsLine)
         {"label Pump\n", "script.txt:1: no object placed yet"},
     };
     for (const Case& c : cases) {
-        ToolRun run = RunTool(c.script, dir);
-        EXPECT_EQ(run.exitCode, 1u) << c.script;
+        ToolRun run = RunScript(c.script, dir);
+        EXPECT_EQ(run.exitCode, 1) << c.script;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
 }
