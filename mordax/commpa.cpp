@@ -29,8 +29,6 @@ void WriteKey(const std::string& section, const char* key, const std::string& va
     WritePrivateProfileStringA(section.c_str(), key, value.c_str(), PortSetupIniFile());
 }
 
-const char* const ParityNames[] = {"Odd", "Even", "None"};
-
 }  // namespace
 
 const char* PortSetupIniFile() { return ZNEnvironment == 0 ? "Velkin.ini" : "Kavrun.ini"; }
@@ -58,10 +56,9 @@ QVXCPort::QVXCPort(const char*, Commdev* channel, PortSetup* setup, HWND owner)
 
     if (channel) {
         for (int i = 0; i < 3; ++i)
-            if (parity == ParityNames[i]) channel->ParityCode = uint8_t(i);
-        const char* bauds[] = {"9600", "19200", "38400", "57600"};
+            if (parity == mordax::ParityNames[i]) channel->ParityCode = uint8_t(i);
         for (int i = 0; i < 4; ++i)
-            if (baud == bauds[i]) channel->BaudCode = uint8_t(i);
+            if (baud == mordax::BaudNames[i]) channel->BaudCode = uint8_t(i);
         channel->ReadTimeout = std::atoi(readTimeout.c_str());
         channel->SleepTime = std::atoi(sleepTime.c_str());
     }
@@ -118,11 +115,10 @@ int QVXCPort::DisplayDialog(HWND)
         PortChoice = dialog.PortChoice;
         Channel->ParityCode = uint8_t(dialog.ParityChoice);
 
-        static const char* const bauds[] = {"9600", "19200", "38400", "57600"};
         WriteKey(section, "DebugLog", mordax::DebugLogName);
         WriteKey(section, "CommPort", PortName);
-        if (BaudCode >= 0 && BaudCode < 4) WriteKey(section, "Baud", bauds[BaudCode]);
-        if (ParityCode >= 0 && ParityCode < 3) WriteKey(section, "Parity", ParityNames[ParityCode]);
+        if (BaudCode >= 0 && BaudCode < 4) WriteKey(section, "Baud", mordax::BaudNames[BaudCode]);
+        if (ParityCode >= 0 && ParityCode < 3) WriteKey(section, "Parity", mordax::ParityNames[ParityCode]);
         WriteKey(section, "PollTime", std::to_string(PollInterval));
         WriteKey(section, "SleepTime", std::to_string(Channel->SleepTime));
         WriteKey(section, "ReadTimeoutTime", std::to_string(Channel->ReadTimeout));

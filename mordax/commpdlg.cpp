@@ -1,16 +1,11 @@
 #include "commpdlg.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "globals.h"
 #include "internal.h"
 #include "record.h"
-
-namespace {
-const char* const Bauds[] = {"9600", "19200", "38400", "57600"};
-}
 
 // ---------------------------------------------------------------------------
 // "Serial Port Advanced Setup"
@@ -34,10 +29,10 @@ bool CCommpa::OnCommand(int id, int code, HWND control)
 {
     if (id == IDOK) {
         // Numbers of at most 9 characters, the name of at most 39.
-        channel_->ReadTimeout = std::atoi(Text(ReadTimeoutId, 9).c_str());
-        channel_->SleepTime = std::atoi(Text(SleepTimeId, 9).c_str());
-        *pollInterval_ = std::atoi(Text(PollIntervalId, 9).c_str());
-        channel_->DebugLevel = std::atoi(Text(DebugId, 9).c_str());
+        channel_->ReadTimeout = Int(ReadTimeoutId, 9);
+        channel_->SleepTime = Int(SleepTimeId, 9);
+        *pollInterval_ = Int(PollIntervalId, 9);
+        channel_->DebugLevel = Int(DebugId, 9);
         CopyText(mordax::DebugLogName, Text(LogNameId, 39).c_str());
     }
     return Dialog::OnCommand(id, code, control);
@@ -85,7 +80,7 @@ bool CCommp::OnInit()
     if (match != CB_ERR) SendMessageA(ports, CB_SETCURSEL, match, 0);
 
     HWND bauds = Item(BaudListId);
-    for (const char* b : Bauds) SendMessageA(bauds, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(b));
+    for (const char* b : mordax::BaudNames) SendMessageA(bauds, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(b));
     if (channel_->BaudCode < 4) SendMessageA(bauds, CB_SETCURSEL, channel_->BaudCode, 0);
 
     switch (channel_->ParityCode) {

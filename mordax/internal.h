@@ -21,6 +21,11 @@ extern char DebugLogName[DebugLogNameSize];
 
 HMODULE Module();
 
+// The port set-up's names of BaudCode 0..3 and ParityCode 0..2 (ini values
+// and dialog lists).
+inline const char* const BaudNames[] = {"9600", "19200", "38400", "57600"};
+inline const char* const ParityNames[] = {"Odd", "Even", "None"};
+
 // "Commdump.txt"
 void OpenTrace();
 void CloseTrace();
