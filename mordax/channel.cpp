@@ -91,6 +91,34 @@ DWORD WaitReply(Commdev* c, DWORD want)
     }
 }
 
+// The reply bytes the current request expects, within the reply buffer and
+// the largest read.
+int ReplyWant(const Commdev* c)
+{
+    int want = c->ExpectedLength;
+    if (want > int(RxCapacity(c))) want = int(RxCapacity(c));
+    if (want > PortBufferSize) want = PortBufferSize;
+    return want;
+}
+
+// Reads `want` bytes that are already queued, on an overlapped port through
+// an event of its own and waited for. Returns the bytes read, 0 on failure.
+DWORD ReadQueued(Commdev* c, unsigned char* buffer, DWORD want)
+{
+    DWORD read = 0;
+    if (c->WatchMode == WatchOverlapped) {
+        OVERLAPPED ov = {};
+        win::Handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        ov.hEvent = event.get();
+        if (!ReadFile(c->hPort, buffer, want, &read, &ov) &&
+            (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(c->hPort, &ov, &read, TRUE)))
+            return 0;
+        return read;
+    }
+    if (!ReadFile(c->hPort, buffer, want, &read, nullptr)) return 0;
+    return read;
+}
+
 void CloseEvent(HANDLE& h)
 {
     if (h) CloseHandle(h);
@@ -163,17 +191,15 @@ DWORD WaitPortEvent(Commdev* c, HANDLE event)
     return mask;
 }
 
-void AnnounceReply(Commdev* c, int count)
-{
-    if (c->hOwner) SendMessageA(c->hOwner, c->ReplyMessage, 2, count);
-}
+// The counters are the shared library's; they are plain globals.
+void CountUp(unsigned long& counter) { InterlockedIncrement(reinterpret_cast<volatile LONG*>(&counter)); }
 
 DWORD OverlappedWatch(Commdev* c, bool counters)
 {
     CurrentChannel = c;
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (!event) {
-        ShowMessageBox(nullptr, "Failed to create event for thread!", "Thread Error!", MB_OK | MB_ICONEXCLAMATION);
+        ThreadEventFailed();
         return 0;
     }
     HANDLE readWait = counters ? CreateEventA(nullptr, FALSE, FALSE, "ReadWait") : nullptr;
@@ -196,19 +222,13 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
             }
         }
         newPass = true;
-        if (counters) {
-            Trace("Event Complete %lu Evt:%lu", (unsigned long)CounterLow(), (unsigned long)mask);
-            TraceCounters();
-        } else {
-            Trace("Event Complete %lu Evt:%lu", (unsigned long)CounterLow(), (unsigned long)mask);
-        }
+        Trace("Event Complete %lu Evt:%lu", (unsigned long)CounterLow(), (unsigned long)mask);
+        if (counters) TraceCounters();
 
         SleepWhileRunning(c, c->SleepTime);
         if (!c->Running) break;
 
-        int want = c->ExpectedLength;
-        if (want > int(RxCapacity(c))) want = int(RxCapacity(c));
-        if (want > PortBufferSize) want = PortBufferSize;
+        int want = ReplyWant(c);
         DWORD queued = want > 0 ? WaitReply(c, DWORD(want)) : QueuedBytes(c);
         if (!c->Running) break;
         int count = 0;
@@ -219,7 +239,7 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
         if (!c->Running) break;
 
         if (count > 0) {
-            if (counters) InterlockedIncrement(reinterpret_cast<volatile LONG*>(&nReplies));
+            if (counters) CountUp(nReplies);
             Trace("Read Message %lu nLength:%d", (unsigned long)CounterLow(), count);
             if (counters) TraceCounters();
             StoreReply(c, buffer, count);
@@ -227,7 +247,7 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
             AnnounceReply(c, count);
             DumpReply(c);
         } else if (c->Pending) {
-            if (counters) InterlockedIncrement(reinterpret_cast<volatile LONG*>(&nTimeouts));
+            if (counters) CountUp(nTimeouts);
             ClearPortError(c);
             c->Pending = 0;
             if (c->hOwner) SendMessageA(c->hOwner, WM_COMM_TIMEOUT, 0, 0);
@@ -321,9 +341,6 @@ DWORD LineWatch(Commdev* c)
 
 DWORD WINAPI CommLineWatchProc(LPVOID channel) { return LineWatch(static_cast<Commdev*>(channel)); }
 
-// The counters are the shared library's; they are plain globals.
-void CountPoll() { InterlockedIncrement(reinterpret_cast<volatile LONG*>(&nPolls)); }
-
 }  // namespace
 
 Commdev::Commdev(const Commdev& other) { *this = other; }
@@ -391,15 +408,27 @@ int StoreReply(Commdev* c, const unsigned char* data, int count)
     return count;
 }
 
+void AnnounceReply(Commdev* c, int count)
+{
+    if (c->hOwner) SendMessageA(c->hOwner, c->ReplyMessage, 2, count);
+}
+
+bool SetNamedEvent(const char* name)
+{
+    win::Handle event(OpenEventA(EVENT_MODIFY_STATE, FALSE, name));
+    if (!event) return false;
+    SetEvent(event.get());
+    return true;
+}
+
 void SignalRQWait()
 {
-    HANDLE h = OpenEventA(EVENT_MODIFY_STATE, FALSE, "RQWait");
-    if (h) {
-        SetEvent(h);
-        CloseHandle(h);
-    } else if (RQWEvent) {
-        SetEvent(RQWEvent);
-    }
+    if (!SetNamedEvent("RQWait") && RQWEvent) SetEvent(RQWEvent);
+}
+
+void ThreadEventFailed()
+{
+    ShowMessageBox(nullptr, "Failed to create event for thread!", "Thread Error!", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void SleepWhileRunning(Commdev* c, int milliseconds)
@@ -487,7 +516,7 @@ int WriteToPort(const unsigned char* data, int length, int, HWND owner, Commdev*
     Trace("Sending %d", length);
 
     if (IsSimulatorPath(c->PortPath)) return WriteToSimulator(owner, data, length, c);
-    CountPoll();
+    CountUp(nPolls);
     c->Pending = 1;
     int sent = WriteCommBlock(0, data, length, c);
     if (!sent) c->Pending = 0;
@@ -561,7 +590,7 @@ int OpenConnection(Commdev* c, int n)
         timeouts.WriteTotalTimeoutConstant = 10;
         c->hSIOComm = CreateEventA(nullptr, TRUE, FALSE, "SIOComm");
         if (!c->hSIOComm) {
-            ShowMessageBox(nullptr, "Failed to create event for thread!", "Thread Error!", MB_OK | MB_ICONEXCLAMATION);
+            ThreadEventFailed();
             ClosePort(c);
             return 0;
         }
@@ -721,18 +750,7 @@ int ReadCommBlock2(unsigned char* buffer, int count, Commdev* c)
     DWORD queued = QueuedBytes(c);
     DWORD want = DWORD(count) < queued ? DWORD(count) : queued;
     if (want == 0) return 0;
-    DWORD read = 0;
-    if (c->WatchMode == WatchOverlapped) {
-        OVERLAPPED ov = {};
-        win::Handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-        ov.hEvent = event.get();
-        if (!ReadFile(c->hPort, buffer, want, &read, &ov)) {
-            if (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(c->hPort, &ov, &read, TRUE)) return 0;
-        }
-        return int(read);
-    }
-    if (!ReadFile(c->hPort, buffer, want, &read, nullptr)) return 0;
-    return int(read);
+    return int(ReadQueued(c, buffer, want));
 }
 
 void SignalSynRead(Commdev* c)
@@ -746,24 +764,12 @@ int VBGetComm(int, Commdev* c)
     CurrentChannel = c;
     ClearPortError(c);
     SleepWhileRunning(c, c->SleepTime);
-    int want = c->ExpectedLength;
-    if (want > int(RxCapacity(c))) want = int(RxCapacity(c));
+    int want = ReplyWant(c);
     unsigned char buffer[PortBufferSize];
-    if (want > PortBufferSize) want = PortBufferSize;
     DWORD read = 0;
     // Only a reply that is there at once counts. The read starts only then,
     // so no read is left running into the buffer after the call returns.
-    if (want > 0 && PortValid(c) && QueuedBytes(c) >= DWORD(want)) {
-        OVERLAPPED ov = {};
-        win::Handle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-        ov.hEvent = event.get();
-        bool overlapped = c->WatchMode == WatchOverlapped;
-        if (!ReadFile(c->hPort, buffer, DWORD(want), &read, overlapped ? &ov : nullptr)) {
-            read = 0;
-            if (overlapped && GetLastError() == ERROR_IO_PENDING && !GetOverlappedResult(c->hPort, &ov, &read, TRUE))
-                read = 0;
-        }
-    }
+    if (want > 0 && PortValid(c) && QueuedBytes(c) >= DWORD(want)) read = ReadQueued(c, buffer, DWORD(want));
     if (want > 0 && int(read) == want) {
         StoreReply(c, buffer, int(read));
         c->ErrorFlag = 0;

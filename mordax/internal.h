@@ -34,8 +34,14 @@ void TraceCounters();
 uint32_t CounterLow();
 void DumpReply(Commdev* channel);
 
-// Reply hand-over, always in this order: StoreReply, SendMessage, SignalRQWait.
+// Reply hand-over, always in this order: StoreReply, AnnounceReply (the
+// channel's reply message to its owner), SignalRQWait.
+void AnnounceReply(Commdev* channel, int count);
 void SignalRQWait();
+// Sets the named event when it exists; false when it does not.
+bool SetNamedEvent(const char* name);
+// The box of a receive thread that got no event to wait on.
+void ThreadEventFailed();
 // Copies a reply into the channel's buffer, bounded by its size; returns the
 // bytes stored (0 when the reply does not fit or there is no buffer).
 int StoreReply(Commdev* channel, const unsigned char* data, int count);

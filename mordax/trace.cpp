@@ -122,7 +122,7 @@ DWORD WINAPI SimWatchProc(LPVOID arg)
     CurrentChannel = c;
     HANDLE event = CreateEventA(nullptr, FALSE, FALSE, "SimEvent");
     if (!event) {
-        ShowMessageBox(nullptr, "Failed to create event for thread!", "Thread Error!", MB_OK | MB_ICONEXCLAMATION);
+        ThreadEventFailed();
         return 0;
     }
     unsigned char reply[SimBufferSize];
@@ -136,7 +136,7 @@ DWORD WINAPI SimWatchProc(LPVOID arg)
         int count = ReadFromSimulator(reply, capacity, c);
         if (count == 0) continue;
         StoreReply(c, reply, count);
-        if (c->hOwner) SendMessageA(c->hOwner, c->ReplyMessage, 2, count);
+        AnnounceReply(c, count);
         SignalRQWait();
     }
     CloseHandle(event);
@@ -162,14 +162,7 @@ void ReleaseSimEvent()
     g_simEventHeld = nullptr;
 }
 
-void WakeSimThread()
-{
-    HANDLE h = OpenEventA(EVENT_MODIFY_STATE, FALSE, "SimEvent");
-    if (h) {
-        SetEvent(h);
-        CloseHandle(h);
-    }
-}
+void WakeSimThread() { SetNamedEvent("SimEvent"); }
 
 int WriteToSimulator(HWND, const unsigned char* data, int length, Commdev*)
 {
