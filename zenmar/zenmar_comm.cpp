@@ -12,8 +12,12 @@ ReplyExpectation PendingReply;
 
 namespace {
 
-int Send(const ModbusFrame& frame, DataStruct* request, Commdev* settings, HWND window)
+using Composer = bool (*)(const DataStruct&, ModbusFrame&);
+
+int ComposeAndSend(Composer compose, DataStruct* request, Commdev* settings, HWND window)
 {
+    ModbusFrame frame;
+    if (!request || !settings || !compose(*request, frame)) return 0;
     PendingReply = frame.Expect;
     request->StatedLength = frame.Expect.Length;
     settings->SetReceiveBuffer(request->Data, DataStruct::DataSize);
@@ -25,33 +29,22 @@ int Send(const ModbusFrame& frame, DataStruct* request, Commdev* settings, HWND 
 
 int BuildReadFrame(DataStruct* request, Commdev* settings, HWND window)
 {
-    ModbusFrame frame;
-    if (!request || !settings || !ComposeReadFrame(*request, frame)) return 0;
-    return Send(frame, request, settings, window);
+    return ComposeAndSend(ComposeReadFrame, request, settings, window);
 }
 
 int BuildWriteFrame(DataStruct* request, Commdev* settings, HWND window)
 {
-    ModbusFrame frame;
-    if (!request || !settings || !ComposeWriteFrame(*request, frame)) return 0;
-    return Send(frame, request, settings, window);
+    return ComposeAndSend(ComposeWriteFrame, request, settings, window);
 }
 
 int BuildWriteMultiFrame(DataStruct* request, Commdev* settings, HWND window)
 {
-    ModbusFrame frame;
-    if (!request || !settings || !ComposeWriteMultiFrame(*request, frame)) return 0;
-    return Send(frame, request, settings, window);
+    return ComposeAndSend(ComposeWriteMultiFrame, request, settings, window);
 }
 
 int SendRequest(DataStruct* request, Commdev* settings, HWND window)
 {
-    if (!request) return 0;
-    switch (request->Function) {
-    case modbus::WriteSingleRegister: return BuildWriteFrame(request, settings, window);
-    case modbus::WriteMultipleRegisters: return BuildWriteMultiFrame(request, settings, window);
-    default: return BuildReadFrame(request, settings, window);
-    }
+    return ComposeAndSend(ComposeRequestFrame, request, settings, window);
 }
 
 bool SendPoll(ZenmarLive& live, DataStruct* request, Commdev* channel, HWND window, uint8_t kind, uint8_t callout)
