@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "win/scoped.h"
+
 namespace {
 
 struct LampPlace {
@@ -46,11 +48,9 @@ void DrawLamp(HDC dc, const LampRecord& lamp, bool on, int offset)
     if (!dc) return;
     COLORREF colour = LampColour(lamp.ColourKind, on);
     // Another colour kind keeps the context's brush.
-    HBRUSH brush = colour == CLR_INVALID ? nullptr : CreateSolidBrush(colour);
-    HGDIOBJ old = brush ? SelectObject(dc, brush) : nullptr;
+    win::Brush brush(colour == CLR_INVALID ? nullptr : CreateSolidBrush(colour));
+    win::Select use(dc, brush);
     Ellipse(dc, lamp.X, lamp.Y + offset, lamp.X + lamp.Diameter, lamp.Y + offset + lamp.Diameter);
-    if (old) SelectObject(dc, old);
-    if (brush) DeleteObject(brush);
 }
 
 void DrawLamps(HDC dc, const LampRecord (&lamps)[LampCount], const ZenmarLive& v, int offset)
@@ -65,12 +65,9 @@ void DrawLamps(HDC dc, const LampRecord (&lamps)[LampCount], const ZenmarLive& v
 bool PanelValueText(float value, int places, float rangeLow, float rangeHigh, char* text, size_t size)
 {
     if (!text || size == 0) return false;
-    switch (places) {
-    case 0: std::snprintf(text, size, " %d", int(RoundValue(value))); break;
-    case 1: std::snprintf(text, size, " %.1f", double(value)); break;
-    case 2: std::snprintf(text, size, " %.2f", double(value)); break;
-    default: return false;
-    }
+    char number[64];   // room for any float with 2 decimals
+    if (!FormatValue(value, places, number)) return false;
+    std::snprintf(text, size, " %s", number);
     if (double(value) > 1.04 * double(rangeHigh)) std::snprintf(text, size, "UUUU");
     if (double(value) < 0.96 * double(rangeLow)) std::snprintf(text, size, "LLLL");
     return true;
@@ -86,18 +83,25 @@ void DrawValue(HDC dc, HFONT font, const PanelRect& panel, float value, int colo
         if (colourKind == 1) SetTextColor(dc, RGB(255, 0, 0));
         else if (colourKind == 2) SetTextColor(dc, RGB(0, 255, 0));
     }
-    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-    if (PanelValueText(value, places, rangeLow, rangeHigh, text, sizeof text)) {
-        int length = int(std::strlen(text));
-        SIZE extent = {};
-        GetTextExtentPoint32A(dc, text, length, &extent);
-        UINT align = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-        TextOutA(dc, panel.Left + dx - extent.cx, panel.Top + dy, text, length);
-        SetTextAlign(dc, align);
+    {
+        win::Select useFont(dc, font);
+        if (PanelValueText(value, places, rangeLow, rangeHigh, text, sizeof text)) {
+            int length = int(std::strlen(text));
+            SIZE extent = {};
+            GetTextExtentPoint32A(dc, text, length, &extent);
+            UINT align = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+            TextOutA(dc, panel.Left + dx - extent.cx, panel.Top + dy, text, length);
+            SetTextAlign(dc, align);
+        }
     }
-    if (oldFont) SelectObject(dc, oldFont);
     SetBkColor(dc, oldBack);
     SetTextColor(dc, RGB(0, 0, 0));
+}
+
+void DrawPvSv(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& v)
+{
+    DrawValue(dc, font, panel, v.PV, 1, PvTextX, PvTextY, v.DecimalPlaces, v.RangeLow, v.RangeHigh);
+    DrawValue(dc, font, panel, v.SV, 2, SvTextX, SvTextY, v.DecimalPlaces, v.RangeLow, v.RangeHigh);
 }
 
 HFONT CreateValueFont()

@@ -55,5 +55,9 @@ enum { PvTextX = 160, PvTextY = 40, SvTextX = 160, SvTextY = 90 };
 void DrawValue(HDC dc, HFONT font, const PanelRect& panel, float value, int colourKind, int dx, int dy,
                int places, float rangeLow, float rangeHigh);
 
+// The PV (colour kind 1) and SV (colour kind 2) texts at their places, with
+// the live decimal places and range.
+void DrawPvSv(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& values);
+
 // "Arial", height -40, width 15, normal weight, italic, ANSI.
 HFONT CreateValueFont();

@@ -36,10 +36,7 @@ public:
         HWND window = Window();
         if (!window) return;
         win::WindowDC dc(window);
-        DrawValue(dc, dv_->ValueFont, dv_->Panel, values.PV, 1, PvTextX, PvTextY, values.DecimalPlaces,
-                  values.RangeLow, values.RangeHigh);
-        DrawValue(dc, dv_->ValueFont, dv_->Panel, values.SV, 2, SvTextX, SvTextY, values.DecimalPlaces,
-                  values.RangeLow, values.RangeHigh);
+        DrawPvSv(dc, dv_->ValueFont, dv_->Panel, values);
     }
     uint8_t* MapBuffer(size_t& size) override
     {

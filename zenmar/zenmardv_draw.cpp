@@ -55,10 +55,7 @@ void ZenmarDv::Draw(HWND window, int dx, int dy, int layerA, int layerB)
         if (dc.get() && Group) {
             const ZenmarLive live = Group->Live;
             DrawLamps(dc, Lamps, live, 0);
-            DrawValue(dc, ValueFont, Panel, live.PV, 1, PvTextX, PvTextY, live.DecimalPlaces, live.RangeLow,
-                      live.RangeHigh);
-            DrawValue(dc, ValueFont, Panel, live.SV, 2, SvTextX, SvTextY, live.DecimalPlaces, live.RangeLow,
-                      live.RangeHigh);
+            DrawPvSv(dc, ValueFont, Panel, live);
         }
     }
     if (IsSelected == 1) HighLite(window, layerA, layerB, dx, dy);
