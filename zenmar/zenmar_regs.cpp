@@ -1,6 +1,7 @@
 // Register requests, conversions and reply decoding of the controller plug-ins.
 #include "zenmar_regs.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,24 +18,21 @@ void SetText(char (&field)[N], const char* text)
     std::memset(field + n, 0, N - n);
 }
 
-// Numeric value of a fixed text field (read within the field only).
+// A terminated copy of a fixed text field (read within the field only).
 template <size_t N>
-double TextValue(const char (&field)[N])
+std::array<char, N + 1> Terminated(const char (&field)[N])
 {
-    char copy[N + 1];
-    std::memcpy(copy, field, N);
-    copy[N] = '\0';
-    return std::atof(copy);
+    std::array<char, N + 1> copy{};
+    std::memcpy(copy.data(), field, N);
+    return copy;
 }
 
+// Numeric value of a fixed text field.
 template <size_t N>
-int TextInt(const char (&field)[N])
-{
-    char copy[N + 1];
-    std::memcpy(copy, field, N);
-    copy[N] = '\0';
-    return std::atoi(copy);
-}
+double TextValue(const char (&field)[N]) { return std::atof(Terminated(field).data()); }
+
+template <size_t N>
+int TextInt(const char (&field)[N]) { return std::atoi(Terminated(field).data()); }
 
 const RegisterRequestDesc RequestTable[] = {
     {RegisterRequest::ReadPvSv, modbus::ReadInputRegisters, 0, 5},
@@ -53,6 +51,36 @@ bool IsDataReply(const uint8_t* reply, int length, uint8_t function, int registe
 {
     return reply && length == 5 + 2 * registers && length <= modbus::MaxReply &&
            reply[1] == function && reply[2] == 2 * registers;
+}
+
+// Input type name and unit text of the range's codes (unknown codes keep
+// the texts there are).
+void NameRange(RangeSettings& r)
+{
+    if (const InputType* t = FindInputType(r.InputTypeCode)) SetText(r.InputTypeName, t->Name);
+    if (r.UnitCode == 0) SetText(r.UnitText, "C");
+    else if (r.UnitCode == 1) SetText(r.UnitText, "F");
+}
+
+// Only decimal positions 0 to 2 have a divisor; any other keeps the one in force.
+void SetDivisor(ZenmarLive& live, int position)
+{
+    static const int32_t divisors[] = {1, 10, 100};
+    if (position >= 0 && position <= 2) live.Divisor = divisors[position];
+}
+
+// The range's limits put in force: span, texts (with the live decimal
+// places) and the live range.
+void PutRangeInForce(ZenmarLive& live)
+{
+    RangeSettings& r = live.Range;
+    r.Span = r.High - r.Low;
+    FormatValue(r.Low, live.DecimalPlaces, r.LowText);
+    FormatValue(r.High, live.DecimalPlaces, r.HighText);
+    FormatValue(float(r.DecimalPoint), 1, r.DecimalText);
+    live.RangeLow = r.Low;
+    live.RangeHigh = r.High;
+    live.Span = r.Span;
 }
 
 // The span as the PID conversions use it: truncated to an integer.
@@ -251,21 +279,11 @@ bool DecodeRange(ZenmarLive& live, const uint8_t* reply, int length)
     r.UnitCode = reply[6];
     r.DecimalPoint = ReadReg16(reply + 11);
     live.DecimalPlaces = r.DecimalPoint;
-    if (r.DecimalPoint == 0) live.Divisor = 1;
-    else if (r.DecimalPoint == 1) live.Divisor = 10;
-    else if (r.DecimalPoint == 2) live.Divisor = 100;
+    SetDivisor(live, r.DecimalPoint);
     r.Low = float(double(ReadReg16(reply + 7)) / live.Divisor);
     r.High = float(double(ReadReg16(reply + 9)) / live.Divisor);
-    r.Span = r.High - r.Low;
-    FormatValue(r.Low, live.DecimalPlaces, r.LowText);
-    FormatValue(r.High, live.DecimalPlaces, r.HighText);
-    FormatValue(float(r.DecimalPoint), 1, r.DecimalText);
-    live.RangeLow = r.Low;
-    live.RangeHigh = r.High;
-    live.Span = r.Span;
-    if (const InputType* t = FindInputType(r.InputTypeCode)) SetText(r.InputTypeName, t->Name);
-    if (r.UnitCode == 0) SetText(r.UnitText, "C");
-    else if (r.UnitCode == 1) SetText(r.UnitText, "F");
+    PutRangeInForce(live);
+    NameRange(r);
     return true;
 }
 
@@ -327,28 +345,14 @@ PollOutcome HandlePollReply(ZenmarLive& live, DataStruct& d, const ReplyExpectat
 void ApplyRangeSettings(ZenmarLive& live)
 {
     RangeSettings& r = live.Range;
-    if (const InputType* t = FindInputType(r.InputTypeCode)) SetText(r.InputTypeName, t->Name);
-    if (r.UnitCode == 0) SetText(r.UnitText, "C");
-    else if (r.UnitCode == 1) SetText(r.UnitText, "F");
-
-    // Only positions 0 to 2 have a divisor; any other keeps the one in force.
+    NameRange(r);
     int position = TextInt(r.DecimalText);
     r.DecimalPoint = position;
-    if (position >= 0 && position <= 2) {
-        static const int32_t divisors[] = {1, 10, 100};
-        live.Divisor = divisors[position];
-    }
+    SetDivisor(live, position);
     r.Low = float(TextValue(r.LowText));
     r.High = float(TextValue(r.HighText));
-    r.Span = r.High - r.Low;
-
-    FormatValue(r.Low, live.DecimalPlaces, r.LowText);
-    FormatValue(r.High, live.DecimalPlaces, r.HighText);
-    FormatValue(float(position), 1, r.DecimalText);
-
-    live.RangeLow = r.Low;
-    live.RangeHigh = r.High;
-    live.Span = r.Span;
+    // The texts take the decimal places in force until now.
+    PutRangeInForce(live);
     live.DecimalPlaces = position;
 }
 
