@@ -3,6 +3,16 @@
 
 #include <cstring>
 
+namespace {
+
+void PutWord(uint8_t* p, uint16_t v)
+{
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v & 0xFF);
+}
+
+}  // namespace
+
 uint16_t CalcCrc16(int count, int start, const uint8_t* data)
 {
     uint16_t crc = 0xFFFF;
@@ -31,9 +41,7 @@ void PutReg16(uint8_t* p, int value)
 {
     if (value < -32768) value = -32768;
     if (value > 32767) value = 32767;
-    uint16_t v = uint16_t(value);
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v & 0xFF);
+    PutWord(p, uint16_t(value));
 }
 
 namespace {
@@ -45,10 +53,23 @@ void AppendCrc(ModbusFrame& out)
     out.Bytes[out.Length++] = uint8_t(crc >> 8);
 }
 
-void PutWord(uint8_t* p, uint16_t v)
+// Station, function and first register: the first four bytes of every request.
+void PutHead(ModbusFrame& out, uint8_t station, uint8_t function, uint16_t first)
 {
-    p[0] = uint8_t(v >> 8);
-    p[1] = uint8_t(v & 0xFF);
+    out.Bytes[0] = station;
+    out.Bytes[1] = function;
+    PutWord(out.Bytes + 2, first);
+}
+
+// Ends the frame with its CRC and records the reply that answers it.
+void Seal(ModbusFrame& out, uint8_t station, uint8_t function, uint16_t first, uint16_t word, int replyLength)
+{
+    AppendCrc(out);
+    out.Expect.Station = station;
+    out.Expect.Function = function;
+    out.Expect.FirstRegister = first;
+    out.Expect.Word = word;
+    out.Expect.Length = replyLength;
 }
 
 bool IsRead(uint8_t function)
@@ -76,17 +97,10 @@ bool ComposeReadFrame(const DataStruct& rq, ModbusFrame& out)
     int replyLength = dataBytes + 5;
     if (replyLength > modbus::MaxReply) return false;
 
-    out.Bytes[0] = rq.Station;
-    out.Bytes[1] = rq.Function;
-    PutWord(out.Bytes + 2, first);
+    PutHead(out, rq.Station, rq.Function, first);
     PutWord(out.Bytes + 4, uint16_t(count));
     out.Length = 6;
-    AppendCrc(out);
-    out.Expect.Station = rq.Station;
-    out.Expect.Function = rq.Function;
-    out.Expect.FirstRegister = first;
-    out.Expect.Word = uint16_t(count);
-    out.Expect.Length = replyLength;
+    Seal(out, rq.Station, rq.Function, first, uint16_t(count), replyLength);
     return true;
 }
 
@@ -94,18 +108,12 @@ bool ComposeWriteFrame(const DataStruct& rq, ModbusFrame& out)
 {
     out = ModbusFrame();
     uint16_t first = uint16_t(rq.FirstRegister & 0xFFFF);
-    out.Bytes[0] = rq.Station;
-    out.Bytes[1] = modbus::WriteSingleRegister;
-    PutWord(out.Bytes + 2, first);
+    PutHead(out, rq.Station, modbus::WriteSingleRegister, first);
     out.Bytes[4] = rq.Data[0];
     out.Bytes[5] = rq.Data[1];
     out.Length = 6;
-    AppendCrc(out);
-    out.Expect.Station = rq.Station;
-    out.Expect.Function = modbus::WriteSingleRegister;
-    out.Expect.FirstRegister = first;
-    out.Expect.Word = uint16_t(rq.Data[0] << 8 | rq.Data[1]);
-    out.Expect.Length = modbus::WriteAckLength;
+    Seal(out, rq.Station, modbus::WriteSingleRegister, first, uint16_t(rq.Data[0] << 8 | rq.Data[1]),
+         modbus::WriteAckLength);
     return true;
 }
 
@@ -115,20 +123,13 @@ bool ComposeWriteMultiFrame(const DataStruct& rq, ModbusFrame& out)
     int n = rq.ByteCount;
     if (n < 2 || n > DataStruct::DataSize || (n & 1)) return false;
     uint16_t first = uint16_t(rq.FirstRegister & 0xFFFF);
-    out.Bytes[0] = rq.Station;
-    out.Bytes[1] = modbus::WriteMultipleRegisters;
-    PutWord(out.Bytes + 2, first);
+    PutHead(out, rq.Station, modbus::WriteMultipleRegisters, first);
     out.Bytes[4] = 0;
     out.Bytes[5] = uint8_t(n / 2);
     out.Bytes[6] = uint8_t(n);
     std::memcpy(out.Bytes + 7, rq.Data, size_t(n));
     out.Length = 7 + n;
-    AppendCrc(out);
-    out.Expect.Station = rq.Station;
-    out.Expect.Function = modbus::WriteMultipleRegisters;
-    out.Expect.FirstRegister = first;
-    out.Expect.Word = uint16_t(n / 2);
-    out.Expect.Length = modbus::WriteAckLength;
+    Seal(out, rq.Station, modbus::WriteMultipleRegisters, first, uint16_t(n / 2), modbus::WriteAckLength);
     return true;
 }
 
