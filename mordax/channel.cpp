@@ -28,7 +28,7 @@ const DWORD PollStepMs = 5;
 const int PortBufferSize = 4096;
 const int SyncReadSize = 200;
 const int LineSize = 100;
-const int MaxRequestCopy = 300;
+const int MaxRequestShown = 300;
 
 // Writes from the request thread and from device dialogs share the channel's
 // write completion record: one write at a time.
@@ -491,18 +491,9 @@ int WriteToPort(const unsigned char* data, int length, int, HWND owner, Commdev*
     c->hOwner = owner;
     if (!data || length < 0) return 0;
 
-    unsigned char copy[MaxRequestCopy];
-    int shown = length < MaxRequestCopy ? length : MaxRequestCopy;
-    std::memcpy(copy, data, size_t(shown));
     if (c->DebugLevel >= 2 && c->DebugLevel <= 4) {
-        std::string text;
-        char piece[32];
-        std::snprintf(piece, sizeof piece, "Bytes Sent %d ", length);
-        text = piece;
-        for (int i = 0; i < shown; ++i) {
-            std::snprintf(piece, sizeof piece, "%#x ", unsigned(copy[i]));
-            text += piece;
-        }
+        int shown = length < MaxRequestShown ? length : MaxRequestShown;
+        std::string text = ByteText("Bytes Sent", length, data, shown, false);
         if (c->DebugLevel == 2) {
             ShowMessageBox(nullptr, text.c_str(), "Message", MB_OK);
         } else {

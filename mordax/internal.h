@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <cstdint>
+#include <string>
 
 #include "commdev.h"
 
@@ -33,6 +34,9 @@ void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void TraceCounters();
 uint32_t CounterLow();
 void DumpReply(Commdev* channel);
+// "<head> <stated> " and then `count` bytes in hex, each followed by a blank
+// ("%#02x" when padded, else "%#x").
+std::string ByteText(const char* head, int stated, const unsigned char* bytes, int count, bool padded);
 
 // Reply hand-over, always in this order: StoreReply, AnnounceReply (the
 // channel's reply message to its owner), SignalRQWait.

@@ -76,20 +76,25 @@ uint32_t CounterLow()
     return counter.LowPart;
 }
 
+std::string ByteText(const char* head, int stated, const unsigned char* bytes, int count, bool padded)
+{
+    char piece[32];
+    std::snprintf(piece, sizeof piece, "%s %d ", head, stated);
+    std::string text = piece;
+    for (int i = 0; bytes && i < count; ++i) {
+        if (padded) std::snprintf(piece, sizeof piece, "%#02x ", unsigned(bytes[i]));
+        else std::snprintf(piece, sizeof piece, "%#x ", unsigned(bytes[i]));
+        text += piece;
+    }
+    return text;
+}
+
 void DumpReply(Commdev* c)
 {
     int count = c->ReceivedLength;
     if (count < 0) count = 0;
     if (uint32_t(count) > RxCapacity(c)) count = int(RxCapacity(c));
-    std::string line;
-    char piece[32];
-    std::snprintf(piece, sizeof piece, "Bytes Returned %d ", c->ReceivedLength);
-    line = piece;
-    for (int i = 0; c->RxBuffer && i < count; ++i) {
-        std::snprintf(piece, sizeof piece, "%#02x ", unsigned(c->RxBuffer[i]));
-        line += piece;
-    }
-    Trace("%s", line.c_str());
+    Trace("%s", ByteText("Bytes Returned", c->ReceivedLength, c->RxBuffer, count, true).c_str());
 }
 
 // ---------------------------------------------------------------------------
