@@ -155,33 +155,34 @@ TEST_F(ControllerLine, PollsFollowTheControllerAsItChanges)
     ASSERT_TRUE(Command("sv 100"));
 }
 
+// The alarm and the output points, each pair read by its own poll: both of a
+// pair follow the controller, whichever of the two is on.
 TEST_F(ControllerLine, AlarmAndOutputPolls)
 {
-    ASSERT_TRUE(Command("alarm1 1"));
-    ASSERT_TRUE(Command("alarm2 0"));
-    ASSERT_TRUE(PollKind(PollAlarms).outcome.Decoded);
-    EXPECT_EQ(live.Alarm1, 1);
-    EXPECT_EQ(live.Alarm2, 0);
-    ASSERT_TRUE(Command("alarm1 0"));
-    ASSERT_TRUE(Command("alarm2 1"));
-    ASSERT_TRUE(PollKind(PollAlarms).outcome.Decoded);
-    EXPECT_EQ(live.Alarm1, 0);
-    EXPECT_EQ(live.Alarm2, 1);
-    ASSERT_TRUE(Command("alarm2 0"));
-}
-
-TEST_F(ControllerLine, OutputPolls)
-{
-    ASSERT_TRUE(Command("out1 0"));
-    ASSERT_TRUE(Command("out2 1"));
-    ASSERT_TRUE(PollKind(PollOutputs).outcome.Decoded);
-    EXPECT_EQ(live.Output1, 0);
-    EXPECT_EQ(live.Output2, 1);
-    ASSERT_TRUE(Command("out1 1"));
-    ASSERT_TRUE(Command("out2 0"));
-    ASSERT_TRUE(PollKind(PollOutputs).outcome.Decoded);
-    EXPECT_EQ(live.Output1, 1);
-    EXPECT_EQ(live.Output2, 0);
+    struct Case {
+        uint8_t kind;
+        const char* first;    // the stand-in's names of the pair
+        const char* second;
+        int32_t ZenmarLive::*firstField;
+        int32_t ZenmarLive::*secondField;
+        int steps[2][2];      // the pair's settings, poll by poll
+        const char* after;    // what puts the controller back at rest, if any
+    };
+    const Case cases[] = {
+        {PollAlarms, "alarm1", "alarm2", &ZenmarLive::Alarm1, &ZenmarLive::Alarm2, {{1, 0}, {0, 1}}, "alarm2 0"},
+        {PollOutputs, "out1", "out2", &ZenmarLive::Output1, &ZenmarLive::Output2, {{0, 1}, {1, 0}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        for (const auto& step : c.steps) {
+            ASSERT_TRUE(Command(std::string(c.first) + " " + std::to_string(step[0])));
+            ASSERT_TRUE(Command(std::string(c.second) + " " + std::to_string(step[1])));
+            ASSERT_TRUE(PollKind(c.kind).outcome.Decoded);
+            EXPECT_EQ(live.*c.firstField, step[0]);
+            EXPECT_EQ(live.*c.secondField, step[1]);
+        }
+        if (c.after) ASSERT_TRUE(Command(c.after));
+    }
 }
 
 TEST_F(ControllerLine, WritesAreAcknowledgedWithEightBytesAndStayAligned)
