@@ -10,18 +10,10 @@
 #include "testsupport.h"
 
 using testsupport::Bytes;
+using testsupport::OpenRead;
+using testsupport::OpenWrite;
 
 namespace {
-
-HANDLE OpenRead(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-}
-
-HANDLE OpenWrite(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-}
 
 // An owner on the canvas with a position and a layer.
 class Owner : public APPBase {

@@ -11,18 +11,10 @@
 #include "testsupport.h"
 
 using testsupport::Bytes;
+using testsupport::OpenRead;
+using testsupport::OpenWrite;
 
 namespace {
-
-HANDLE OpenRead(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-}
-
-HANDLE OpenWrite(const std::string& path)
-{
-    return CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-}
 
 Bytes Header(int32_t size, int32_t type, const char* desc, uint32_t id = 0, uint32_t ownerType = 0,
              uint32_t ownerId = 0)

@@ -335,7 +335,7 @@ protected:
     std::string Save(WBTN0007* b, testsupport::TempDir& dir)
     {
         std::string path = dir.file("button.rec");
-        HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        HANDLE out = testsupport::OpenWrite(path);
         b->NSaveToFile(out, 0);
         CloseHandle(out);
         return path;
@@ -343,7 +343,7 @@ protected:
     // Loads the record through the plug-in's entry point.
     WBTN0007* Load(const std::string& path, long* position = nullptr)
     {
-        HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE in = testsupport::OpenRead(path);
         size_t before = ::array.size();
         load_(int(WBTN0007::Type), in);
         if (position) *position = FTell(in);

@@ -48,7 +48,7 @@ TEST(Zenmar4Entry, LoadsAsAChildDevicePluginWithItsMenuEntryAndRequestRecord)
     testsupport::TempDir dir;
     std::string path = dir.file("other.prf");
     ASSERT_TRUE(testsupport::WriteFileBytes(path, std::vector<uint8_t>(100, 0x5A)));
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = testsupport::OpenRead(path);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     size_t objects = array.size();
     for (int type : {0x2000027, 0x2000033, 34, 40, 16}) {
@@ -144,7 +144,7 @@ TEST(ZenmarDevice, SavedRecordLoadsBackWithStationAndPanelAndNoStalePointers)
 
     testsupport::TempDir dir;
     std::string path = dir.file("device.rec");
-    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE out = testsupport::OpenWrite(path);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
     dv->NSaveToFile(out, 0);
     CloseHandle(out);
@@ -167,7 +167,7 @@ TEST(ZenmarDevice, SavedRecordLoadsBackWithStationAndPanelAndNoStalePointers)
     for (size_t at = 364; at < 404; ++at) bytes[at] = 0xEE;
     ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
 
-    HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE in = testsupport::OpenRead(path);
     ASSERT_NE(in, INVALID_HANDLE_VALUE);
     ChildLoadTable.back()(LoadTypeId(), in);
     EXPECT_EQ(FTell(in), 408);

@@ -506,7 +506,7 @@ TEST_F(ControllerLine, LoadedDeviceWithAutoStartOpensTheChannelAndPolls)
     array.pop_back();
     testsupport::TempDir dir;
     std::string path = dir.file("device.rec");
-    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE out = testsupport::OpenWrite(path);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
     made->NSaveToFile(out, 0);
     CloseHandle(out);
@@ -516,7 +516,7 @@ TEST_F(ControllerLine, LoadedDeviceWithAutoStartOpensTheChannelAndPolls)
     ASSERT_TRUE(testsupport::WriteFileBytes(path, std::vector<uint8_t>(saved.end() - 408, saved.end())));
 
     auto load = [&]() -> ZenmarDv* {
-        HANDLE in = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE in = testsupport::OpenRead(path);
         if (in == INVALID_HANDLE_VALUE) return nullptr;
         size_t count = array.size();
         ChildLoadTable.back()(int(ZenmarDv::Type), in);
