@@ -5,6 +5,7 @@
 #include "Splash.h"
 #include "globals.h"
 #include "iobase.h"
+#include "testsupport.h"
 
 bool KavrunFixture::Start(const std::vector<std::string>& args, bool splash)
 {
@@ -62,12 +63,7 @@ std::string KavrunFixture::Caption() const
 std::string KavrunFixture::PaneText(int pane) const
 {
     HWND bar = frame() ? frame()->statusBarControl().hwnd() : nullptr;
-    if (!bar) return "<no bar>";
-    int length = LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, pane, 0));
-    std::string text(length + 1, '\0');
-    SendMessageA(bar, SB_GETTEXTA, pane, LPARAM(&text[0]));
-    text.resize(length);
-    return text;
+    return bar ? testsupport::StatusPaneText(bar, pane) : "<no bar>";
 }
 
 void KavrunFixture::Command(UINT id)

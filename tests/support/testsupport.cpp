@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -266,6 +268,33 @@ HWND MakeTestWindow(const char* title, int width, int height, bool show)
         UpdateWindow(w);
     }
     return w;
+}
+
+std::string StatusPaneText(HWND statusBar, int pane)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(statusBar, &pid);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!process) return std::string();
+    const SIZE_T size = 256;
+    void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    std::string text;
+    if (remote) {
+        DWORD_PTR length = 0;
+        if (SendMessageTimeoutA(statusBar, SB_GETTEXTLENGTHA, WPARAM(pane), 0, SMTO_ABORTIFHUNG, 5000, &length) &&
+            LOWORD(length) < size) {
+            DWORD_PTR ignored = 0;
+            char buffer[size] = {};
+            SIZE_T got = 0;
+            if (SendMessageTimeoutA(statusBar, SB_GETTEXTA, WPARAM(pane), LPARAM(remote), SMTO_ABORTIFHUNG, 5000,
+                                    &ignored) &&
+                ReadProcessMemory(process, remote, buffer, size - 1, &got))
+                text = buffer;
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return text;
 }
 
 TestScreen::TestScreen(const char* title, int width, int height)

@@ -117,6 +117,10 @@ private:
 // Runs the message loop of this thread for the given time.
 void PumpMessages(DWORD milliseconds);
 
+// The text of a pane of a status bar of this process or another: the pane is
+// read into memory of the bar's process and copied back.
+std::string StatusPaneText(HWND statusBar, int pane);
+
 // A plain top-level window for tests that need a window handle (hidden unless shown).
 HWND MakeTestWindow(const char* title = "test", int width = 640, int height = 480, bool show = false);
 

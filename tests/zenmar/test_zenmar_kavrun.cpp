@@ -31,35 +31,7 @@ namespace {
 
 using peer::Command;
 using peer::WaitFor;
-
-// The text of a status bar pane of another process: the pane is read into
-// memory of that process and copied back.
-std::string PaneText(HWND statusBar, int pane)
-{
-    DWORD pid = 0;
-    GetWindowThreadProcessId(statusBar, &pid);
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (!process) return std::string();
-    const SIZE_T size = 256;
-    void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
-    std::string text;
-    if (remote) {
-        DWORD_PTR length = 0;
-        if (SendMessageTimeoutA(statusBar, SB_GETTEXTLENGTHA, WPARAM(pane), 0, SMTO_ABORTIFHUNG, 5000, &length) &&
-            LOWORD(length) < size) {
-            DWORD_PTR ignored = 0;
-            char buffer[size] = {};
-            SIZE_T got = 0;
-            if (SendMessageTimeoutA(statusBar, SB_GETTEXTA, WPARAM(pane), LPARAM(remote), SMTO_ABORTIFHUNG, 5000,
-                                    &ignored) &&
-                ReadProcessMemory(process, remote, buffer, size - 1, &got))
-                text = buffer;
-        }
-        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    }
-    CloseHandle(process);
-    return text;
-}
+using testsupport::StatusPaneText;
 
 struct Counters {
     bool read = false;
@@ -69,7 +41,7 @@ struct Counters {
 Counters ReadCounters(HWND statusBar)
 {
     Counters c;
-    std::string poll = PaneText(statusBar, 2), connection = PaneText(statusBar, 3);
+    std::string poll = StatusPaneText(statusBar, 2), connection = StatusPaneText(statusBar, 3);
     c.read = std::sscanf(poll.c_str(), "Poll:Active, P:%lu R:%lu", &c.polls, &c.replies) == 2 &&
              std::sscanf(connection.c_str(), "Connected, TO:%lu", &c.timeouts) == 1;
     return c;
@@ -144,13 +116,7 @@ public:
             for (int x = r.left + 3; x < r.right - 3; ++x) pixels += std::to_string(At(x, y)) + ",";
         return pixels;
     }
-    int Count(COLORREF colour, const RECT& r) const
-    {
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += At(x, y) == colour;
-        return n;
-    }
+    int Count(COLORREF colour, const RECT& r) const { return shot_.extent(colour, r).count; }
     void Save(const std::string& path) const { shot_.savePpm(path); }
 
 private:
@@ -176,10 +142,10 @@ TEST(ZenmarOnKavrun, PollsTheControllerAndTheScreenFollowsIt)
     // Polling runs by itself: the counters advance, replies follow requests.
     Counters first;
     ASSERT_TRUE(WaitFor([&] { return (first = ReadCounters(statusBar)).read && first.replies >= 3; }))
-        << PaneText(statusBar, 2) << " | " << PaneText(statusBar, 3);
+        << StatusPaneText(statusBar, 2) << " | " << StatusPaneText(statusBar, 3);
     Counters later;
     ASSERT_TRUE(WaitFor([&] { return (later = ReadCounters(statusBar)).read && later.replies >= first.replies + 3; }))
-        << PaneText(statusBar, 2);
+        << StatusPaneText(statusBar, 2);
     EXPECT_GT(later.polls, first.polls);
     EXPECT_LE(later.replies, later.polls);
     EXPECT_GE(later.replies + later.timeouts + 1, later.polls) << "every request answered or timed out";
@@ -317,12 +283,12 @@ TEST(ZenmarOnKavrun, SetupCommunicationsOpensThePortAndPollStartPolls)
     EXPECT_STREQ(text, "Com11") << "the port of the profile's set-up";
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(kavrun.WaitGone("#32770")) << "one dialog for the one controller";
-    EXPECT_TRUE(WaitFor([&] { return PaneText(statusBar, 3) == "Connected"; })) << PaneText(statusBar, 3);
+    EXPECT_TRUE(WaitFor([&] { return StatusPaneText(statusBar, 3) == "Connected"; })) << StatusPaneText(statusBar, 3);
 
     PostMessageA(frame, WM_COMMAND, PollStart, 0);
     Counters polled;
     ASSERT_TRUE(WaitFor([&] { return (polled = ReadCounters(statusBar)).read && polled.replies >= 3; }))
-        << PaneText(statusBar, 2) << " | " << PaneText(statusBar, 3);
+        << StatusPaneText(statusBar, 2) << " | " << StatusPaneText(statusBar, 3);
     EXPECT_EQ(polled.timeouts, 0u);
 
     ASSERT_TRUE(Command("alarm1 1"));
