@@ -98,45 +98,21 @@ TEST(QVXComm, MenuEndsWithDefine)
 
 namespace {
 
-class Canvas {
+// A shown window to draw on, read by pixels.
+class Canvas : public testsupport::TestScreen {
 public:
-    Canvas() : window_(testsupport::MakeTestWindow("canvas", 400, 300, true))
+    Canvas() : TestScreen("canvas", 400, 300)
     {
         // Away from the corner where other tests' windows open.
-        SetWindowPos(window_, nullptr, 760, 560, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        testsupport::PumpMessages(100);
+        SetWindowPos(hwnd(), nullptr, 760, 560, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         Clear();
     }
-    ~Canvas() { DestroyWindow(window_); }
-    HWND hwnd() const { return window_; }
-    void Clear()
+    COLORREF Pixel(int x, int y) { return Grab().pixel(x, y); }
+    int NonWhite(int left, int top, int right, int bottom)
     {
-        testsupport::PumpMessages(20);
-        ValidateRect(window_, nullptr);
-        HDC dc = GetDC(window_);
-        RECT all = {0, 0, 400, 300};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        ReleaseDC(window_, dc);
+        const int all = (right - left) * (bottom - top);
+        return all - Grab().extent(RGB(255, 255, 255), RECT{left, top, right, bottom}).count;
     }
-    COLORREF Pixel(int x, int y) const
-    {
-        HDC dc = GetDC(window_);
-        COLORREF c = GetPixel(dc, x, y);
-        ReleaseDC(window_, dc);
-        return c;
-    }
-    int NonWhite(int left, int top, int right, int bottom) const
-    {
-        HDC dc = GetDC(window_);
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) n += GetPixel(dc, x, y) != RGB(255, 255, 255);
-        ReleaseDC(window_, dc);
-        return n;
-    }
-
-private:
-    HWND window_;
 };
 
 }  // namespace

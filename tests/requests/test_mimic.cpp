@@ -30,17 +30,6 @@ private:
     int saved_;
 };
 
-int CountColor(HWND window, int x0, int y0, int x1, int y1, COLORREF color)
-{
-    HDC dc = GetDC(window);
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (GetPixel(dc, x, y) == color) ++n;
-    ReleaseDC(window, dc);
-    return n;
-}
-
 }  // namespace
 
 TEST(Mimic, ConnectorRecordsOfEveryKind)
@@ -205,15 +194,13 @@ TEST(Mimic, IconAndSegmentsAreDrawn)
 
     // On the screen: the icon at the owner's position plus the offsets, and
     // the segments of the chain with their pen.
-    HWND window = testsupport::MakeTestWindow("mimic", 400, 300, true);
-    testsupport::PumpMessages(50);
+    testsupport::TestScreen screen("mimic", 400, 300);
     Owner owner(40, 40, -1);
     MimicIOConn device(0, 0, hLibMain, &owner);
     device.FirstSeg = new MimicSeg(&device, nullptr, 0, 0, 200, 48);
     device.FirstSeg->SetColor(RGB(255, 0, 0));
-    device.Draw(window, 40, 40);
-    EXPECT_GT(CountColor(window, 40, 40, 55, 55, RGB(0, 128, 255)), 20);
-    device.Track(window, 0, 0, 200, 40);
-    EXPECT_GT(CountColor(window, 60, 39, 190, 41, RGB(255, 0, 0)), 100);
-    DestroyWindow(window);
+    device.Draw(screen.hwnd(), 40, 40);
+    EXPECT_GT(screen.Grab().extent(RGB(0, 128, 255), RECT{40, 40, 56, 56}).count, 20);
+    device.Track(screen.hwnd(), 0, 0, 200, 40);
+    EXPECT_GT(screen.Grab().extent(RGB(255, 0, 0), RECT{60, 39, 191, 42}).count, 100);
 }
