@@ -1,5 +1,7 @@
 #include "kavrun_process.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 std::string BinFolder()
@@ -46,6 +48,14 @@ int RunTool(const std::string& program, const std::string& args, const std::stri
     return int(code);
 }
 
+int RunProfileTool(const std::string& folder, const std::string& file, const std::string& script,
+                   std::string* output)
+{
+    if (!testsupport::WriteFileBytes(folder + "\\" + file, std::vector<uint8_t>(script.begin(), script.end())))
+        return -1;
+    return RunTool("profiletool.exe", file, folder, output);
+}
+
 KavrunProcess::~KavrunProcess()
 {
     if (pi_.hProcess) {
@@ -62,6 +72,15 @@ bool KavrunProcess::Start(const std::string& args, const std::string& folder)
     line.push_back('\0');
     STARTUPINFOA si = {sizeof si};
     return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi_) != 0;
+}
+
+void KavrunProcess::StartPastSplash(const std::string& args, const std::string& folder)
+{
+    ASSERT_TRUE(Start(args, folder));
+    HWND f = WaitWindow("Kavrun.Frame");
+    ASSERT_NE(f, nullptr) << "no frame";
+    if (WaitWindow("app.Splash", 3000)) PostMessageA(f, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(WaitGone("app.Splash"));
 }
 
 bool KavrunProcess::Running() const

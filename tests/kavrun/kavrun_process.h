@@ -17,6 +17,11 @@ std::string BinFolder();
 int RunTool(const std::string& program, const std::string& args, const std::string& folder,
             std::string* output = nullptr, DWORD timeoutMs = 60000);
 
+// Writes `script` as `file` in `folder` and runs the profile tool on it
+// there; returns its exit code (-1 when the script could not be written).
+int RunProfileTool(const std::string& folder, const std::string& file, const std::string& script,
+                   std::string* output = nullptr);
+
 class KavrunProcess {
 public:
     KavrunProcess() = default;
@@ -25,6 +30,9 @@ public:
     KavrunProcess& operator=(const KavrunProcess&) = delete;
 
     bool Start(const std::string& args, const std::string& folder);
+    // Starts it, waits for its frame and closes the splash with a key; a
+    // fatal test failure when any of that does not happen.
+    void StartPastSplash(const std::string& args, const std::string& folder);
     // Ends it through its frame (WM_CLOSE); returns its exit code, -1 when it
     // had to be terminated.
     int Close();

@@ -474,9 +474,8 @@ TEST_F(KavrunFrame, FileOpenLoadsTheChosenProfile)
     std::string profile = folder + "\\opened.prf";
     ASSERT_GT(profile.size(), 100u);
     std::string script = "driver 1 KavrunLamps.dll 2 lamps\nplace 0x20000E0 10 10 20 20\nsave \"" + profile + "\"\n";
-    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("s.txt"), std::vector<uint8_t>(script.begin(), script.end())));
     std::string output;
-    ASSERT_EQ(RunTool("profiletool.exe", "s.txt", dir.path(), &output), 0) << output;
+    ASSERT_EQ(RunProfileTool(dir.path(), "s.txt", script, &output), 0) << output;
 
     ASSERT_TRUE(Start());
     OpenThroughDialog(*this, frameWnd(), "");
@@ -584,9 +583,8 @@ TEST_F(KavrunFrame, PollStartDuringTheViewsCreationWaitsForTheStatusBar)
     testsupport::TempDir dir;
     std::string script = "driver 1 KavrunLamps.dll 2 lamps\nplace 0x20000E0 10 10 20 20\nlabel autostart\n"
                          "save auto.prf\n";
-    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("s.txt"), std::vector<uint8_t>(script.begin(), script.end())));
     std::string output;
-    ASSERT_EQ(RunTool("profiletool.exe", "s.txt", dir.path(), &output), 0) << output;
+    ASSERT_EQ(RunProfileTool(dir.path(), "s.txt", script, &output), 0) << output;
     const std::string name = dir.path().substr(dir.path().find_last_of('\\') + 1) + "\\auto";
 
     EvTimer = 60000;

@@ -16,21 +16,11 @@ const COLORREF White = RGB(255, 255, 255), Black = RGB(0, 0, 0);
 // Makes `name`.prf in `dir` from a profile-tool script.
 void MakeProfile(const testsupport::TempDir& dir, const std::string& name, const std::string& body)
 {
-    std::string script = "driver 1 KavrunLamps.dll 2 lamps\n" + body + "save " + name + ".prf\n";
-    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("script.txt"),
-                                            std::vector<uint8_t>(script.begin(), script.end())));
     std::string output;
-    ASSERT_EQ(RunTool("profiletool.exe", "script.txt", dir.path(), &output), 0) << output;
-}
-
-// Starts Kavrun, waits for its frame and closes the splash with a key.
-void StartPastSplash(KavrunProcess& kavrun, const std::string& args, const testsupport::TempDir& dir)
-{
-    ASSERT_TRUE(kavrun.Start(args, dir.path()));
-    HWND frame = kavrun.WaitWindow("Kavrun.Frame");
-    ASSERT_NE(frame, nullptr) << "no frame";
-    if (kavrun.WaitWindow("app.Splash", 3000)) PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
-    ASSERT_TRUE(kavrun.WaitGone("app.Splash"));
+    ASSERT_EQ(RunProfileTool(dir.path(), "script.txt",
+                             "driver 1 KavrunLamps.dll 2 lamps\n" + body + "save " + name + ".prf\n", &output),
+              0)
+        << output;
 }
 
 }  // namespace
@@ -43,7 +33,7 @@ TEST(KavrunRun, ShowsTheProfileByLayer)
                 "place 0x20000E0 200 40 80 60\nlabel 0000FF\nlayer 1\n"
                 "place 0x20000E0 100 70 60 60\nlabel 00C000\n");   // covers part of the red lamp
     KavrunProcess kavrun;
-    StartPastSplash(kavrun, "/prf:screen", dir);
+    kavrun.StartPastSplash("/prf:screen", dir.path());
     EXPECT_EQ(kavrun.Caption(), "screen.prf");
     EXPECT_TRUE(IsZoomed(kavrun.frame())) << "the frame starts maximised";
 

@@ -84,15 +84,9 @@ std::string Script(const std::string& name, bool autoStart)
 // Makes NAME.prf in `dir` and starts Kavrun on it, past its splash.
 void StartOn(KavrunProcess& kavrun, const testsupport::TempDir& dir, const std::string& name, bool autoStart)
 {
-    std::string script = Script(name, autoStart);
-    ASSERT_TRUE(testsupport::WriteFileBytes(dir.file("screen.txt"), std::vector<uint8_t>(script.begin(), script.end())));
     std::string output;
-    ASSERT_EQ(RunTool("profiletool.exe", "screen.txt", dir.path(), &output), 0) << output;
-    ASSERT_TRUE(kavrun.Start("/prf:" + name, dir.path()));
-    HWND frame = kavrun.WaitWindow("Kavrun.Frame");
-    ASSERT_NE(frame, nullptr);
-    if (kavrun.WaitWindow("app.Splash", 3000)) PostMessageA(frame, WM_KEYDOWN, VK_ESCAPE, 0);
-    ASSERT_TRUE(kavrun.WaitGone("app.Splash"));
+    ASSERT_EQ(RunProfileTool(dir.path(), "screen.txt", Script(name, autoStart), &output), 0) << output;
+    kavrun.StartPastSplash("/prf:" + name, dir.path());
 }
 
 // The stand-in back to its first values.
@@ -207,9 +201,7 @@ TEST(ZenmarProfileTool, WiringSurvivesASaveAndBadNamesAreRefused)
 {
     testsupport::TempDir dir;
     auto run = [&](const std::string& body, std::string& output) {
-        std::string script = "env 1\ndriver 9 Zenmar4.dll 2\n" + body;
-        testsupport::WriteFileBytes(dir.file("wiring.txt"), std::vector<uint8_t>(script.begin(), script.end()));
-        int code = RunTool("profiletool.exe", "wiring.txt", dir.path(), &output);
+        int code = RunProfileTool(dir.path(), "wiring.txt", "env 1\ndriver 9 Zenmar4.dll 2\n" + body, &output);
         output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
         return code;
     };
