@@ -56,9 +56,7 @@ TEST(Mimic, ConnectorRecordsOfEveryKind)
     CloseHandle(f);
     auto bytes = testsupport::ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), 4u * 76u);
-    Bytes golden;
-    golden.u32(0).i32(76).u16(1).zeros(2).i32(21).text("MimicIOC", 20);
-    golden.u32(kinds[0].c->ObId).u32(0).u32(0).u32(0).u32(0);
+    Bytes golden = testsupport::RecordHeader(76, 21, "MimicIOC", kinds[0].c->ObId);
     golden.u16(3).u16(uint16_t(-4)).u8(16).u8(16).zeros(2);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 64), golden.get());
 
@@ -97,8 +95,8 @@ TEST(Mimic, ConnectorRecordsOfEveryKind)
 TEST(Mimic, WrongRecordEndsTheLoad)
 {
     testsupport::TempDir dir;
-    Bytes rec;
-    rec.u32(0).i32(80).u16(1).zeros(2).i32(23).text("MimicSeg", 20).zeros(20).zeros(24);
+    Bytes rec = testsupport::RecordHeader(80, 23, "MimicSeg");
+    rec.zeros(24);
     std::string path = dir.file("seg.prf");
     testsupport::WriteFileBytes(path, rec.get());
     EXPECT_EXIT(

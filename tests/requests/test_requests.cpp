@@ -13,17 +13,9 @@
 using testsupport::Bytes;
 using testsupport::OpenRead;
 using testsupport::OpenWrite;
+using testsupport::RecordHeader;
 
 namespace {
-
-Bytes Header(int32_t size, int32_t type, const char* desc, uint32_t id = 0, uint32_t ownerType = 0,
-             uint32_t ownerId = 0)
-{
-    Bytes b;
-    b.u32(0).i32(size).u16(1).zeros(2).i32(type).text(desc, 20);
-    b.u32(id).u32(ownerType).u32(ownerId).u32(0).u32(0);
-    return b;
-}
 
 class Requests : public ::testing::Test {
 protected:
@@ -53,7 +45,7 @@ TEST_F(Requests, NewRequestIsActiveAndWritesItsWholeImage)
     r.NSaveToFile(f, 0);
     CloseHandle(f);
 
-    Bytes golden = Header(100, 35, "WIOMsg", 5, 4, 9);
+    Bytes golden = RecordHeader(100, 35, "WIOMsg", 5, 4, 9);
     golden.u32(0x1234).u32(0).u32(0).i32(0x119).u32(0).i32(0x219).u32(0);
     golden.u8(1).zeros(3).u32(0).u16(0xBEEF).zeros(2).u32(0);
     EXPECT_EQ(testsupport::ReadFileBytes(dir.file("r.prf")), golden.get());
@@ -62,7 +54,7 @@ TEST_F(Requests, NewRequestIsActiveAndWritesItsWholeImage)
 TEST_F(Requests, LoadedRequestClearsRunTimeValuesAndCopyTakesParametersAndStatus)
 {
     testsupport::TempDir dir;
-    Bytes rec = Header(100, 35, "garbage-desc-xxxxxxx", 3, 4, 7);
+    Bytes rec = RecordHeader(100, 35, "garbage-desc-xxxxxxx", 3, 4, 7);
     rec.u32(0xDEAD0001).u32(0xDEAD0002).u32(0xDEAD0003).i32(0x1A).u32(0x77).i32(0x2A).u32(0x88);
     rec.u8(0).zeros(3).u32(0x99).u16(42).zeros(2).u32(0xDEAD0004);
     testsupport::WriteFileBytes(dir.file("r.prf"), rec.get());
@@ -146,7 +138,7 @@ TEST_F(Requests, FirmwareWithoutActionsSavesItsOwnRecordOnly)
     HANDLE f = OpenWrite(dir.file("fw.prf"));
     fw.NSaveToFile(f, 0);
     CloseHandle(f);
-    Bytes golden = Header(112, 24, "CDvFirmware", fw.ObId);
+    Bytes golden = RecordHeader(112, 24, "CDvFirmware", fw.ObId);
     golden.text("N/A Standard Comms", 40).u16(7).zeros(2).u32(0).u32(0).u32(0);
     EXPECT_EQ(testsupport::ReadFileBytes(dir.file("fw.prf")), golden.get());
 
