@@ -13,6 +13,7 @@
 #include "render.h"
 #include "resource.h"
 #include "rqthread.h"
+#include "win/scoped.h"
 
 app::StatusBar* MainStatusBar = nullptr;
 char PollStatusText[PollTextSize] = {};
@@ -96,17 +97,15 @@ void CCanvasView::OpenProfile(const std::string& path)
 
 void CCanvasView::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd(), &ps);
+    win::PaintDC dc(hwnd());
     POINT origin = {};
     GetViewportOrgEx(dc, &origin);
-    RenderArray(hwnd(), origin.x, origin.y, -1, ps.rcPaint);
-    EndPaint(hwnd(), &ps);
+    RenderArray(hwnd(), origin.x, origin.y, -1, dc.rect());
 }
 
 void CCanvasView::OnMouse(UINT msg, UINT flags, POINT point)
 {
-    HDC dc = GetDC(hwnd());
+    win::WindowDC dc(hwnd());
     POINT origin = {};
     if (dc) GetViewportOrgEx(dc, &origin);
     if (msg == WM_LBUTTONDOWN)
@@ -115,7 +114,6 @@ void CCanvasView::OnMouse(UINT msg, UINT flags, POINT point)
         DoLButtonUp(hwnd(), flags, point, &AppCommand, APWidget, -1, -1, origin.x, origin.y);
     else
         DoMouseMove(hwnd(), flags, point, &AppCommand, APWidget, -1, -1, origin.x, origin.y);
-    if (dc) ReleaseDC(hwnd(), dc);
 }
 
 bool CCanvasView::OnCommand(UINT id, UINT, HWND)

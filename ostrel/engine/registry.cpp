@@ -383,9 +383,7 @@ bool QVXDrive::DoOk(HWND)
 
 void QVXDrive::OnPaint(HWND window)
 {
-    PAINTSTRUCT ps;
-    BeginPaint(window, &ps);
-    EndPaint(window, &ps);
+    win::PaintDC validate(window);
 }
 
 bool QVXDrive::OnNotify(HWND window, UINT, WPARAM, LPARAM second)

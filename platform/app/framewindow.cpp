@@ -28,11 +28,6 @@ HINSTANCE Module()
 
 // ---------------------------------------------------------------- ToolBar
 
-ToolBar::~ToolBar()
-{
-    if (bitmap_) DeleteObject(bitmap_);
-}
-
 bool ToolBar::Create(HWND parent, DWORD style, UINT id)
 {
     hwnd_ = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr,
@@ -58,8 +53,7 @@ bool ToolBar::LoadToolBar(HINSTANCE module, UINT resourceId)
 
     HBITMAP bitmap = CreateMappedBitmap(module, INT_PTR(resourceId), 0, nullptr, 0);
     if (!bitmap) return false;
-    if (bitmap_) DeleteObject(bitmap_);
-    bitmap_ = bitmap;
+    bitmap_.reset(bitmap);
 
     SendMessageA(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(head.width, head.height));
     SendMessageA(hwnd_, TB_SETBUTTONSIZE, 0, MAKELPARAM(head.width + 7, head.height + 7));
@@ -122,23 +116,23 @@ bool StatusBar::SetIndicators(HINSTANCE module, const UINT* ids, int count)
 {
     if (!hwnd_ || count <= 0 || count > 255) return false;
     panes_.clear();
-    HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
-    for (int i = 0; i < count; ++i) {
-        Pane pane = {ids[i], PaneNormal, 0, std::string()};
-        if (ids[i] == 0) {
-            if (i == 0) pane.style = PaneStretch | PaneNoBorders;
-        } else {
-            char text[128];
-            pane.text = LoadText(module, ids[i], text, sizeof text);
-            SIZE extent = {};
-            GetTextExtentPoint32A(dc, pane.text.c_str(), int(pane.text.size()), &extent);
-            pane.width = extent.cx + 8;
+    {
+        win::WindowDC dc(hwnd_);
+        win::Select font(dc, HGDIOBJ(SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
+        for (int i = 0; i < count; ++i) {
+            Pane pane = {ids[i], PaneNormal, 0, std::string()};
+            if (ids[i] == 0) {
+                if (i == 0) pane.style = PaneStretch | PaneNoBorders;
+            } else {
+                char text[128];
+                pane.text = LoadText(module, ids[i], text, sizeof text);
+                SIZE extent = {};
+                GetTextExtentPoint32A(dc, pane.text.c_str(), int(pane.text.size()), &extent);
+                pane.width = extent.cx + 8;
+            }
+            panes_.push_back(pane);
         }
-        panes_.push_back(pane);
     }
-    if (old) SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
     Layout();
     return true;
 }

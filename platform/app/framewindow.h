@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appwindow.h"
+#include "win/scoped.h"
 
 namespace app {
 
@@ -19,7 +20,6 @@ namespace app {
 class ToolBar {
 public:
     ToolBar() = default;
-    ~ToolBar();
     ToolBar(const ToolBar&) = delete;
     ToolBar& operator=(const ToolBar&) = delete;
 
@@ -36,7 +36,7 @@ public:
 
 private:
     HWND hwnd_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
+    win::Bitmap bitmap_;
     std::vector<UINT> commands_;
 };
 

@@ -23,7 +23,7 @@ bool SplashWindow::ShowSplashScreen(HINSTANCE module, UINT bitmapId, HWND parent
     HBITMAP bitmap = LoadBitmapA(module, MAKEINTRESOURCEA(bitmapId));
     if (!bitmap) return false;
     auto* splash = new SplashWindow;
-    splash->bitmap_ = bitmap;
+    splash->bitmap_.reset(bitmap);
     BITMAP info = {};
     GetObjectA(bitmap, sizeof info, &info);
     splash->size_ = {info.bmWidth, info.bmHeight};
@@ -67,10 +67,7 @@ void SplashWindow::HideCurrent()
     if (g_current && g_current->hwnd()) g_current->Hide();
 }
 
-SplashWindow::~SplashWindow()
-{
-    if (bitmap_) DeleteObject(bitmap_);
-}
+SplashWindow::~SplashWindow() = default;
 
 void SplashWindow::Hide()
 {
@@ -96,14 +93,10 @@ LRESULT SplashWindow::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd(), &ps);
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, bitmap_);
+        win::PaintDC dc(hwnd());
+        win::MemoryDC mem(dc);
+        win::Select picture(mem, bitmap_);
         BitBlt(dc, 0, 0, size_.cx, size_.cy, mem, 0, 0, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        EndPaint(hwnd(), &ps);
         return 0;
     }
     case WM_TIMER:

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "appwindow.h"
+#include "win/scoped.h"
 
 namespace app {
 
@@ -40,7 +41,7 @@ private:
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
-    HBITMAP bitmap_ = nullptr;
+    win::Bitmap bitmap_;
     SIZE size_ = {};
     UINT milliseconds_ = 0;
     HiddenHook onHidden_ = nullptr;
