@@ -242,6 +242,51 @@ int LoadProfile(const char* path, HWND window)
     return 1;
 }
 
+void NumberProfileRecords(APPref* prefs)
+{
+    for (int i = 0; i < DriverCount; ++i)
+        if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->BuildId();
+    if (prefs) prefs->BuildId();
+    for (size_t i = 0; i < ::array.size(); ++i)
+        if (::array[i]) ::array[i]->BuildId();
+    for (size_t i = 0; i < APToolArray.size(); ++i)
+        if (APToolArray[i]) APToolArray[i]->BuildId();
+    for (size_t i = 0; i < DRarray.size(); ++i)
+        if (DRarray[i]) DRarray[i]->BuildId();
+}
+
+void LinkProfileRecords(APPref* prefs)
+{
+    if (prefs) prefs->BuildLink();
+    for (int i = 0; i < DriverCount; ++i)
+        if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->BuildLink();
+    for (size_t i = 0; i < ::array.size(); ++i)
+        if (::array[i]) ::array[i]->BuildLink();
+    for (size_t i = 0; i < APToolArray.size(); ++i)
+        if (APToolArray[i]) APToolArray[i]->BuildLink();
+    for (size_t i = 0; i < DRarray.size(); ++i)
+        if (DRarray[i]) DRarray[i]->BuildLink();
+}
+
+void WriteProfileRecords(HANDLE file, APPref* prefs, bool deselect, HWND window)
+{
+    for (int i = 0; i < DriverCount; ++i)
+        if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->NSaveToFile(file, 0);
+    if (prefs) prefs->NSaveToFile(file, 0);
+    for (size_t i = 0; i < ::array.size(); ++i) {
+        if (!::array[i]) continue;
+        ::array[i]->NSaveToFile(file, 0);
+        if (deselect) ::array[i]->DeSelect(window, -1, -1);
+    }
+    for (size_t i = 0; i < APToolArray.size(); ++i) {
+        if (!APToolArray[i]) continue;
+        APToolArray[i]->NSaveToFile(file, 0);
+        if (deselect) APToolArray[i]->DeSelect(window, -1, -1);
+    }
+    for (size_t i = 0; i < DRarray.size(); ++i)
+        if (DRarray[i]) DRarray[i]->NSaveToFile(file, 0);
+}
+
 int SaveProfile(const char* path, HWND window)
 {
     NextObId = 0;
@@ -266,45 +311,10 @@ int SaveProfile(const char* path, HWND window)
     Velkin = file;
     const unsigned long failuresBefore = FWriteFailures;
 
-    // Numbering.
-    for (int i = 0; i < DriverCount; ++i)
-        if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->BuildId();
-    if (GlobalPref) GlobalPref->BuildId();
-    for (APPOBJ* object : ::array)
-        if (object) object->BuildId();
-    for (APPTool* tool : APToolArray)
-        if (tool) tool->BuildId();
-    for (WIOMsg* request : DRarray)
-        if (request) request->BuildId();
+    NumberProfileRecords(GlobalPref);
     DevDump << " Number Persist Ids Built " << std::dec << IdsBuilt << "\n";
-
-    // Linking.
-    if (GlobalPref) GlobalPref->BuildLink();
-    for (int i = 0; i < DriverCount; ++i)
-        if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->BuildLink();
-    for (APPOBJ* object : ::array)
-        if (object) object->BuildLink();
-    for (APPTool* tool : APToolArray)
-        if (tool) tool->BuildLink();
-    for (WIOMsg* request : DRarray)
-        if (request) request->BuildLink();
-
-    // Writing, in the fixed order: drivers, preferences, canvas, tools, requests.
-    for (int i = 0; i < DriverCount; ++i)
-        if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->NSaveToFile(file, 0);
-    if (GlobalPref) GlobalPref->NSaveToFile(file, 0);
-    for (APPOBJ* object : ::array) {
-        if (!object) continue;
-        object->NSaveToFile(file, 0);
-        object->DeSelect(window, -1, -1);
-    }
-    for (APPTool* tool : APToolArray) {
-        if (!tool) continue;
-        tool->NSaveToFile(file, 0);
-        tool->DeSelect(window, -1, -1);
-    }
-    for (WIOMsg* request : DRarray)
-        if (request) request->NSaveToFile(file, 0);
+    LinkProfileRecords(GlobalPref);
+    WriteProfileRecords(file, GlobalPref, true, window);
 
     bool written = FWriteFailures == failuresBefore;
     if (!FlushFileBuffers(file)) written = false;

@@ -7,6 +7,7 @@
 #include "ostrel_api.h"
 
 class APPOBJ;
+class APPref;
 class APPTool;
 
 // Reads the profile at `path`; 1 after a load, 0 when it cannot be opened.
@@ -28,3 +29,12 @@ OSTREL_API void AddToAPToolArray(APPTool* tool);
 // The base name of a profile path as the profile's name (no folder, no
 // extension), cut to `size` - 1 characters.
 OSTREL_API void ProfileBaseName(const char* path, char* name, int size);
+
+// Inside the library: the passes of a save over the records of the open
+// profile, in the file's order: loaded drivers, the preferences record (when
+// `prefs` is given), canvas objects, tools, requests. Every record is numbered,
+// then linked, then written; with `deselect`, canvas objects and tools are
+// deselected on `window` once written.
+void NumberProfileRecords(APPref* prefs);
+void LinkProfileRecords(APPref* prefs);
+void WriteProfileRecords(HANDLE file, APPref* prefs, bool deselect, HWND window);

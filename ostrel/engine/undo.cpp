@@ -10,6 +10,7 @@
 #include "registry.h"
 #include "wcomct.h"
 #include "wiomsg.h"
+#include "win/scoped.h"
 
 int UndoSaved = 0;
 
@@ -43,48 +44,22 @@ void SaveforUndo()
     NextObId = 0;
     UndoSaved = 1;
     DevStat = true;
-    HANDLE file = CreateFileA(UNDO_FILE_NAME, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    win::Handle file(CreateFileA(UNDO_FILE_NAME, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (!file) {
         ShowMessageBox(hWndMain, "Temporary Buffer Unavailable", "Error", MB_OK);
         return;
     }
-    // Numbering, linking and writing go over the same records in the same
-    // order as a save: loaded drivers, canvas objects, tools, requests.
-    for (int i = 0; i < DriverCount; ++i)
-        if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->BuildId();
-    for (size_t i = 0; i < ::array.size(); ++i)
-        if (::array[i]) ::array[i]->BuildId();
-    for (size_t i = 0; i < APToolArray.size(); ++i)
-        if (APToolArray[i]) APToolArray[i]->BuildId();
-    for (size_t i = 0; i < DRarray.size(); ++i)
-        if (DRarray[i]) DRarray[i]->BuildId();
-
-    for (int i = 0; i < DriverCount; ++i)
-        if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->BuildLink();
-    for (size_t i = 0; i < ::array.size(); ++i)
-        if (::array[i]) ::array[i]->BuildLink();
-    for (size_t i = 0; i < APToolArray.size(); ++i)
-        if (APToolArray[i]) APToolArray[i]->BuildLink();
-    for (size_t i = 0; i < DRarray.size(); ++i)
-        if (DRarray[i]) DRarray[i]->BuildLink();
-
-    for (int i = 0; i < DriverCount; ++i)
-        if (DriverTable[i] && DriverTable[i]->Loaded) DriverTable[i]->NSaveToFile(file, 0);
-    for (size_t i = 0; i < ::array.size(); ++i)
-        if (::array[i]) ::array[i]->NSaveToFile(file, 0);
-    for (size_t i = 0; i < APToolArray.size(); ++i)
-        if (APToolArray[i]) APToolArray[i]->NSaveToFile(file, 0);
-    for (size_t i = 0; i < DRarray.size(); ++i)
-        if (DRarray[i]) DRarray[i]->NSaveToFile(file, 0);
-    CloseHandle(file);
+    // The records of a save without the preferences record.
+    NumberProfileRecords(nullptr);
+    LinkProfileRecords(nullptr);
+    WriteProfileRecords(file.get(), nullptr, false, nullptr);
 }
 
 void SetupUndo(HWND)
 {
-    HANDLE file = CreateFileA(UNDO_FILE_NAME, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    win::Handle created(CreateFileA(UNDO_FILE_NAME, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 void Undo(HWND window)
