@@ -29,12 +29,22 @@ namespace {
 // nothing leaves the objects already on the canvas alone.
 APPBase* g_placed = nullptr;
 
-void FreeMouseState()
+void ClearHitList()
 {
     for (HitItem* item : HitList) delete item;
     HitList.clear();
+}
+
+void DestroyHitMenu()
+{
     if (HitMenu) DestroyMenu(HitMenu);
     HitMenu = nullptr;
+}
+
+void FreeMouseState()
+{
+    ClearHitList();
+    DestroyHitMenu();
     SetTextFrame(nullptr);
     g_placed = nullptr;
 }
@@ -68,18 +78,6 @@ void Invalidate(HWND window, const RECT& r)
     if (window) InvalidateRect(window, &r, TRUE);
 }
 
-void ClearHitList()
-{
-    for (HitItem* item : HitList) delete item;
-    HitList.clear();
-}
-
-void DestroyHitMenu()
-{
-    if (HitMenu) DestroyMenu(HitMenu);
-    HitMenu = nullptr;
-}
-
 void TakeUndoSnapshot()
 {
     if (UndoSaved == 0) SaveforUndo();
@@ -89,17 +87,16 @@ bool ButtonAlone(unsigned flags) { return flags == MouseLeftButton; }
 
 // Drag entry of an object at the press point: its offsets and its repaint
 // rectangle at the press.
-void RecordEntry(wpoint& entry, APPBase* object, POINT p, int dx, int dy)
-{
-    entry.OldRect = object->GetRPRect(dx, dy);
-    entry.OffX = p.x - object->X;
-    entry.OffY = p.y - object->Y;
-}
-
 void RecordOffsets(wpoint& entry, APPBase* object, POINT p)
 {
     entry.OffX = p.x - object->X;
     entry.OffY = p.y - object->Y;
+}
+
+void RecordEntry(wpoint& entry, APPBase* object, POINT p, int dx, int dy)
+{
+    entry.OldRect = object->GetRPRect(dx, dy);
+    RecordOffsets(entry, object, p);
 }
 
 // Tracks a pop-up menu at a point in the window's client area; the chosen
