@@ -239,28 +239,10 @@ HFONT WIOBinDisp::MakeFont() const
 
 void WIOBinDisp::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
-    if (!CheckLayer(Layer, layerA)) return;
-    APPBase::Draw(window, dx, dy, layerA, layerB);
-    if (IsSelected == 1) {
-        IsHighlighted = 0;
-        APPBase::HighLite(window, layerA, layerB, dx, dy);
-    }
+    if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
         win::WindowDC dc(window);
-        if (dc.get()) {
-            win::Brush brush(CreateSolidBrush(DispColor));
-            win::Select useBrush(dc, brush);
-            {
-                win::Pen grey(CreatePen(PS_SOLID, 2, RGB(0x80, 0x80, 0x80)));
-                win::Select usePen(dc, grey);
-                Rectangle(dc, DispRect.left + dx, DispRect.top + dy, DispRect.right + dx, DispRect.bottom + dy);
-            }
-            win::Pen silver(CreatePen(PS_SOLID, 2, RGB(0xC0, 0xC0, 0xC0)));
-            win::Select usePen(dc, silver);
-            MoveToEx(dc, DispRect.right + dx - 1, DispRect.top + dy, nullptr);
-            LineTo(dc, DispRect.right + dx - 1, DispRect.bottom + dy - 1);
-            LineTo(dc, DispRect.left + dx + 1, DispRect.bottom + dy - 1);
-        }
+        if (dc.get()) DrawSunkenBox(dc, DispRect, dx, dy, DispColor);
     }
     DrawX = dx;
     DrawY = dy;
@@ -322,14 +304,9 @@ void WIOBinDisp::ResizeTo(HWND window, int x, int y, int, int)
 
 void WIOBinDisp::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, int)
 {
-    auto focus = [&](const RECT& rect) {
-        win::WindowDC dc(window);
-        RECT r = rect;
-        if (dc.get()) DrawFocusRect(dc, &r);
-    };
-    focus(HitRect);
+    FocusOver(window, HitRect);
     APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
-    focus(HitRect);
+    FocusOver(window, HitRect);
     DispRect = {x, y, x + Width, y + Height};
     X = x;
     Y = y;

@@ -22,8 +22,6 @@ void ShowPropertyDialog(unsigned char mask, HWND window)
     dialog.ShowDialog(hResLib, window);
 }
 
-namespace {
-
 void FocusOver(HWND window, const RECT& rect)
 {
     win::WindowDC dc(window);
@@ -31,6 +29,24 @@ void FocusOver(HWND window, const RECT& rect)
     RECT r = rect;
     DrawFocusRect(dc, &r);
 }
+
+void DrawSunkenBox(HDC dc, const RECT& box, int dx, int dy, COLORREF fill)
+{
+    win::Brush brush(CreateSolidBrush(fill));
+    win::Select useBrush(dc, brush);
+    {
+        win::Pen grey(CreatePen(PS_SOLID, 2, RGB(0x80, 0x80, 0x80)));
+        win::Select usePen(dc, grey);
+        Rectangle(dc, box.left + dx, box.top + dy, box.right + dx, box.bottom + dy);
+    }
+    win::Pen silver(CreatePen(PS_SOLID, 2, RGB(0xC0, 0xC0, 0xC0)));
+    win::Select usePen(dc, silver);
+    MoveToEx(dc, box.right + dx - 1, box.top + dy, nullptr);
+    LineTo(dc, box.right + dx - 1, box.bottom + dy - 1);
+    LineTo(dc, box.left + dx + 1, box.bottom + dy - 1);
+}
+
+namespace {
 
 void InvalidateGrown(HWND window, const RECT& rect)
 {

@@ -129,3 +129,8 @@ OSTREL_API uint8_t* DataMapByte(const CDvIODevice* point);
 // The property dialog over the property list, on the resource library's
 // "IDD_DPROP" template.
 void ShowPropertyDialog(unsigned char mask, HWND window);
+// A focus rectangle over `rect` on the window (drawn twice, it is gone).
+void FocusOver(HWND window, const RECT& rect);
+// A sunken box: `box` moved by dx, dy, filled in `fill` inside a grey frame,
+// with a silver shade along its right and bottom edges.
+void DrawSunkenBox(HDC dc, const RECT& box, int dx, int dy, COLORREF fill);

@@ -195,20 +195,7 @@ void WLed0003::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
         win::WindowDC dc(window);
-        if (dc.get()) {
-            win::Brush brush(CreateSolidBrush(Status == 1 ? OnColor : OffColor));
-            win::Pen grey(CreatePen(PS_SOLID, 2, RGB(0x80, 0x80, 0x80)));
-            win::Select useBrush(dc, brush);
-            {
-                win::Select usePen(dc, grey);
-                Rectangle(dc, LEDRect.left + dx, LEDRect.top + dy, LEDRect.right + dx, LEDRect.bottom + dy);
-            }
-            win::Pen silver(CreatePen(PS_SOLID, 2, RGB(0xC0, 0xC0, 0xC0)));
-            win::Select usePen(dc, silver);
-            MoveToEx(dc, LEDRect.right + dx - 1, LEDRect.top + dy, nullptr);
-            LineTo(dc, LEDRect.right + dx - 1, LEDRect.bottom + dy - 1);
-            LineTo(dc, LEDRect.left + dx + 1, LEDRect.bottom + dy - 1);
-        }
+        if (dc.get()) DrawSunkenBox(dc, LEDRect, dx, dy, Status == 1 ? OnColor : OffColor);
     }
     DrawX = dx;
     DrawY = dy;
