@@ -345,9 +345,8 @@ void WLED2::Draw(HWND window, int dx, int dy, int layerA, int layerB)
                 win::Pen ring(CreatePen(PS_SOLID, 5, RGB(0, 0, 0)));
                 win::Select usePen(dc, ring);
                 win::Select noFill(dc, GetStockObject(NULL_BRUSH));
-                int old = SetROP2(dc, R2_NOTCOPYPEN);
+                SetROP2(dc, R2_NOTCOPYPEN);
                 Ellipse(dc, X + DrawX, Y + DrawY, X + Width + DrawX, Y + Height + DrawY);
-                (void)old;
                 SetROP2(dc, R2_COPYPEN);
             }
             win::Brush brush(CreateSolidBrush(Status == 1 ? OnColor : OffColor));
