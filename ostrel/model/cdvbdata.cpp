@@ -95,6 +95,25 @@ bool LinearScale(float low, float high, int32_t& rawLow, int32_t& rawHigh, float
 
 float Volts(float raw) { return raw * 5.0f / 1024.0f; }
 
+// The scaled float codes: linear over the raw range (LinearScale), 1 to 5 V
+// and 0 to 5 V of 1024 counts. False for any other code, and for a linear
+// scale without a range.
+bool ScaleByCode(int code, float low, float high, int32_t& rawLow, int32_t& rawHigh, float raw, float& result)
+{
+    switch (code) {
+    case DTFloat:
+        return LinearScale(low, high, rawLow, rawHigh, raw, result);
+    case DTFloat1to5V:
+        result = low + (high - low) * ((Volts(raw) - 1.0f) / 4.0f);
+        return true;
+    case DTFloat0to5V:
+        result = low + (high - low) * (Volts(raw) / 5.0f);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void Terminate(char* text, size_t size)
 {
     if (text && size) text[size - 1] = '\0';
@@ -243,11 +262,7 @@ void WIOBint::DispData(HDC dc, RECT* rect, int, int, unsigned short justify)
 void WIOBint::DispData(HDC dc, RECT* rect, int dx, int dy, float, float, int, int, int, unsigned short justify)
 {
     RECT r = Moved(rect, dx, dy);
-    char text[TextSize] = {};
-    Read();
-    PrintValue(text, sizeof text);
-    GetFormattedResult(text, sizeof text);
-    DrawValueText(dc, r, text, justify);
+    DispData(dc, &r, dx, dy, justify);
 }
 
 void WIOBint::DispData(HWND window, RECT* rect, int dx, int dy, float low, float high, int rawLow,
@@ -350,22 +365,15 @@ void WIOBfloat::DispData(HDC dc, RECT* rect, int, int, float low, float high, in
     uint32_t word = 0;
     if (ReadByCode(Item(), code, false, raw, word) && IsWordCode(code)) *Value = raw;
     float result;
+    int32_t rl = rawLow, rh = rawHigh;
     switch (code) {
-    case DTFloat: {
-        int32_t rl = rawLow, rh = rawHigh;
-        if (LinearScale(low, high, rl, rh, *Value, result)) {
+    case DTFloat:
+    case DTFloat1to5V:
+    case DTFloat0to5V:
+        if (ScaleByCode(code, low, high, rl, rh, *Value, result)) {
             Result = result;
             PrintNumber(text, sizeof text, Result);
         }
-        break;
-    }
-    case DTFloat1to5V:
-        Result = low + (high - low) * ((Volts(*Value) - 1.0f) / 4.0f);
-        PrintNumber(text, sizeof text, Result);
-        break;
-    case DTFloat0to5V:
-        Result = low + (high - low) * (Volts(*Value) / 5.0f);
-        PrintNumber(text, sizeof text, Result);
         break;
     case DTHSCountFloat:
     case DTIEEEFloat:
@@ -417,18 +425,12 @@ int WIOBfloat1::GetFormattedResult(char* text, size_t size)
     float result;
     switch (ScaleKind) {
     case DTFloat:
-        if (LinearScale(Low, High, RawLow, RawHigh, *Value, result)) {
+    case DTFloat1to5V:
+    case DTFloat0to5V:
+        if (ScaleByCode(ScaleKind, Low, High, RawLow, RawHigh, *Value, result)) {
             Result = result;
             PrintNumber(text, size, Result);
         }
-        break;
-    case DTFloat1to5V:
-        Result = Low + (High - Low) * ((Volts(*Value) - 1.0f) / 4.0f);
-        PrintNumber(text, size, Result);
-        break;
-    case DTFloat0to5V:
-        Result = Low + (High - Low) * (Volts(*Value) / 5.0f);
-        PrintNumber(text, size, Result);
         break;
     case DTHSCountFloat:
         Result = AsFloat(word);
