@@ -135,10 +135,7 @@ void CDvDevice::GetProperties(bool show, unsigned char mask, HWND window)
     WPL.AddPropertyLocal(char(128), "Loc", static_cast<void*>(this));
     WPL.AddPropertyLocal(1, "Firmware", Fw ? Fw->FWName : "");
     WPL.AddPropertyLocal(1, "IOIdentifier", int(IOIdentifier));
-    if (show) {
-        WProp dialog("IDD_DPROP", mask);
-        dialog.ShowDialog(hResLib, window);
-    }
+    if (show) ShowPropertyDialog(mask, window);
 }
 
 void CDvDevice::GetData(APPTool* tool, short command, short set, unsigned long count)

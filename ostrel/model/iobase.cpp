@@ -1,6 +1,14 @@
 #include "iobase.h"
 
 #include "appref.h"
+#include "globals.h"
+#include "wprop.h"
+
+void ShowPropertyDialog(unsigned char mask, HWND window)
+{
+    WProp dialog("IDD_DPROP", mask);
+    dialog.ShowDialog(hResLib, window);
+}
 
 APPOBJ::APPOBJ() = default;
 

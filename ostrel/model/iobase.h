@@ -49,3 +49,7 @@ protected:
 RECORD_SIZE(APPOBJ, 212);
 RECORD_FIELD(APPOBJ, Reserved204, 204);
 RECORD_FIELD(APPOBJ, CaptureTool, 208);
+
+// The property dialog over the property list, on the resource library's
+// "IDD_DPROP" template.
+void ShowPropertyDialog(unsigned char mask, HWND window);

@@ -16,12 +16,6 @@ uint8_t* DataMapByte(const CDvIODevice* point)
     return point->CDvTOwner->DataMap->At(point->CDvDMapPos, 1);
 }
 
-void ShowPropertyDialog(unsigned char mask, HWND window)
-{
-    WProp dialog("IDD_DPROP", mask);
-    dialog.ShowDialog(hResLib, window);
-}
-
 void FocusOver(HWND window, const RECT& rect)
 {
     win::WindowDC dc(window);

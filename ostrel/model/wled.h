@@ -126,9 +126,6 @@ RECORD_FIELD(WLED2, Reserved296, 296);
 // The byte of an I/O point's device data map at its place; null when the
 // point is not bound to a device with a data map or the place lies outside it.
 OSTREL_API uint8_t* DataMapByte(const CDvIODevice* point);
-// The property dialog over the property list, on the resource library's
-// "IDD_DPROP" template.
-void ShowPropertyDialog(unsigned char mask, HWND window);
 // A focus rectangle over `rect` on the window (drawn twice, it is gone).
 void FocusOver(HWND window, const RECT& rect);
 // A sunken box: `box` moved by dx, dy, filled in `fill` inside a grey frame,
