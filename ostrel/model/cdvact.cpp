@@ -1,6 +1,5 @@
 #include "cdvact.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "cdvdevice.h"
@@ -126,9 +125,7 @@ void CDvAct::ConnectAll(CDvFirmware* firmware)
         CDvAct* loaded = static_cast<CDvAct*>(PersArray[i]);
         act->Copy(loaded, firmware);
         act->GetMember();
-        auto it = std::find(PersArray.begin(), PersArray.end(), loaded);
-        if (it != PersArray.end()) PersArray.erase(it);
-        delete loaded;
+        TakeRecord(loaded);
     }
 }
 

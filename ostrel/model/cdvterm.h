@@ -212,5 +212,5 @@ RECORD_FIELD(CDvTermAsm, Reserved120, 120);
 // when there is none. Records too short to hold the text are passed over.
 OSTREL_API int FindNamedRecord(unsigned ownerId, unsigned ownerType, unsigned type, int offset,
                                int length, const char* name);
-// Takes the record at `index` out of PersArray and destroys it.
+// Takes `record` out of PersArray and destroys it.
 OSTREL_API void TakeRecord(Persist* record);

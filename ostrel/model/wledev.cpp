@@ -127,8 +127,7 @@ void ClaimEventList(CDvIODevice* led, LEDEvTypeList* list)
     LEDEvTypeList* record = dynamic_cast<LEDEvTypeList*>(PersArray[size_t(i)]);
     if (!record) return;
     list->CopyConditions(record, led);
-    delete record;
-    PersArray.erase(PersArray.begin() + i);
+    TakeRecord(record);
     list->RelinkTools();
 }
 
