@@ -10,13 +10,21 @@ mkdir -p "$build/logs"
 
 xvfb_pid=
 if [ -z "${DISPLAY:-}" ] || [ "${USE_XVFB:-0}" = 1 ]; then
+  # Several test runs may start at once: take a free display number under a
+  # lock, and try the next one if another server took it meanwhile.
+  exec 9>/tmp/.with-display.lock
+  flock 9
   for n in $(seq 90 140); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { disp=:$n; break; }
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || {
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$build/logs/xvfb.log" 2>&1 &
+      xvfb_pid=$!
+      for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; kill -0 $xvfb_pid 2>/dev/null || break; sleep 0.1; done
+      if kill -0 $xvfb_pid 2>/dev/null; then export DISPLAY=:$n; break; fi
+      xvfb_pid=
+    }
   done
-  Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >"$build/logs/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=$disp
-  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X${disp#:} ] && break; sleep 0.1; done
+  flock -u 9
+  exec 9>&-
 fi
 
 cleanup() {
