@@ -22,7 +22,7 @@ bash scripts/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
       -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4
+cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4 Pellom
 build=$(cd "$build" && pwd)
 # The controller stand-in is a native Linux program.
 make -s -C standins/zenmarpeer OUT="$build/native"
@@ -31,19 +31,30 @@ demo=$build/demo
 mkdir -p "$demo"
 # The demo screen: the controller with its front panel, LEDs on its alarms
 # and outputs, value displays of its process and set values, and its poll
-# requests; the port set-up of the profile in Kavrun.ini.
+# requests; an event controller whose log records the alarm LEDs' changes
+# (class "Alarm" sounds alarm.wav when an alarm comes, "Cleared" only logs
+# when it goes); the port set-up of the profile in Kavrun.ini.
 cat >"$demo/demo.txt" <<'SCRIPT'
 env 1
 driver 9 Zenmar4.dll 2 "Fuji controller"
+driver 10 Pellom.dll 0 "Event recorder"
 place 0x2000009 0 0
+place 37 440 40
+eventlog events.log
+eventclass Alarm alarm.wav 1 1 0
+eventclass Cleared alarm.wav 0 1 0
 place 0x2000046 260 40 40 40
 colors FF2020 503030
 bind "Fuji1,7-8A"
 text "Alarm 1" -4 44
+event 2 1
+event 3 2
 place 0x2000046 340 40 40 40
 colors FFA000 505030
 bind "Fuji1,7-8F"
 text "Alarm 2" -4 44
+event 2 1
+event 3 2
 place 0x2000032 260 120 40 40
 colors 20D040 305030
 bind "Fuji2,7-8B"
@@ -88,15 +99,27 @@ bash scripts/with-display.sh "$build" bash -c '
   : >"$demo/peer.ctl"
   bash "$ROOT/scripts/pty-port.sh" start 15 \
     --peer "$native/zenmarpeer --port {} --station 1 --drift --control $demo/peer.ctl --verbose" >/dev/null
+  # The alarm sound of the event controller: a short tone.
+  python3 -c "
+import math, struct, wave
+w = wave.open(\"alarm.wav\", \"wb\"); w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
+w.writeframes(b\"\".join(struct.pack(\"<h\", int(8000 * math.sin(i * 2 * math.pi * 880 / 22050))) for i in range(4410)))
+w.close()"
   wine "$bin/profiletool.exe" demo.txt >"$demo/profiletool.log" 2>&1 || {
     cat "$demo/profiletool.log" >&2; echo "run-demo: the profile tool failed" >&2; exit 1; }
   wine "$bin/Kavrun.exe" /prf:demo >"$demo/kavrun.log" 2>&1 &
   kavrun=$!
-  sleep 15   # start-up, the splash (5 s) and the first poll cycles
+  sleep 12   # start-up, the splash (5 s) and the first poll cycles
+  # Alarm 1 comes and goes, then stays: the event log records each change.
+  echo "alarm1 1" >>"$demo/peer.ctl"; sleep 3
+  echo "alarm1 0" >>"$demo/peer.ctl"; sleep 3
+  echo "alarm1 1" >>"$demo/peer.ctl"; sleep 3
   shot=$demo/screenshot.png
   import -window root "$shot"
   echo "run-demo: screenshot $shot"
   echo "run-demo: the controller stand-in logs to $demo/pty/com15/peer.log"
+  echo "run-demo: the event log $demo/events.log:"
+  cat "$demo/events.log" 2>/dev/null || echo "run-demo: (no events logged)"
   if [ -z "${HAVE_USER_DISPLAY:-}" ]; then
     wineserver -k >/dev/null 2>&1 || true
   else
