@@ -54,6 +54,7 @@ ZNEventClass::ZNEventClass(const ZNEventClass* record, ZNEventControl* controlle
     TerminateText(ClassName);
     Audible = record->Audible;
     Logged = record->Logged;
+    Loop = record->Loop;   // saved with the class: a looping class stays one
     ClassKey = record->ClassKey;
     Reserved152 = record->Reserved152;
 }

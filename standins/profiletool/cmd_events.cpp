@@ -4,8 +4,8 @@
 //
 //   eventlog NAME                the controller's log file (opened as the dialog's OK opens it)
 //   eventclass NAME SOUND [AUDIBLE LOGGED LOOP]
-//                                add a class with the next key (flags 0 or 1; default 1 1 0)
-//   eventloop KEY 0|1            play the sound of class KEY once (0) or looping (1)
+//                                add a class with the next key (flags 0 or 1; default 1 1 0;
+//                                LOOP 1 repeats its sound until a run-mode click on the controller)
 //   event CONDITION KEY          link condition CONDITION of the LED placed last (0 on,
 //                                1 off, 2 off to on, 3 on to off) to class KEY of the
 //                                controller; KEY -1 unlinks it
@@ -57,13 +57,6 @@ void EventClass(const Words& w)
     std::printf("event class %d \"%s\"\n", added->ClassKey, added->ClassName);
 }
 
-void EventLoop(const Words& w)
-{
-    ZNEventClass* k = LastController()->FindClass(int(Arg(w, 1, "a class key")));
-    if (!k) throw Failure{"the event controller has no class with that key"};
-    k->Loop = Flag(w, 2, "loop", 0);
-}
-
 void Event(const Words& w)
 {
     LEDEvTypeList* list = nullptr;
@@ -88,7 +81,7 @@ void Event(const Words& w)
 
 }  // namespace
 
-PROFILETOOL_COMMANDS({"eventlog", EventLog}, {"eventclass", EventClass}, {"eventloop", EventLoop},
+PROFILETOOL_COMMANDS({"eventlog", EventLog}, {"eventclass", EventClass},
                      {"event", Event})
 
 }  // namespace profiletool

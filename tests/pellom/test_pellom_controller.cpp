@@ -6,6 +6,7 @@
 #include "appref.h"
 #include "displayfixture.h"
 #include "fileio.h"
+#include "kavrun_process.h"
 #include "globals.h"
 #include "menuarray.h"
 #include "pellomfixture.h"
@@ -256,6 +257,7 @@ TEST_F(EventTest, ProfileRoundTripKeepsClassesKeysLogAndTheLinkedLed)
     EXPECT_STREQ(k->Next->SoundFile, "info.wav");
     EXPECT_EQ(k->Next->Audible, 1);
     EXPECT_EQ(k->Next->Logged, 0);
+    EXPECT_EQ(k->Next->Loop, 1);
     EXPECT_EQ(k->Next->Next->ClassKey, 3);
     EXPECT_EQ(k->Next->Next->Controller, loaded);
     EXPECT_EQ(loaded->ClassCounter, 4);
@@ -298,4 +300,38 @@ TEST_F(EventTest, DamagedClassRecordsAreCutToTheirFields)
     EXPECT_EQ(loaded.ClassKey, 7);
     EXPECT_EQ(std::strlen(loaded.SoundFile), 63u);
     EXPECT_EQ(std::strlen(loaded.ClassName), 19u);
+}
+
+// The profile tool stands in for the host: a controller with a log and
+// classes, an event LED linked to one of them, saved and loaded back.
+TEST_F(EventTest, ProfileToolSetsUpControllerAndLinksAnEventLed)
+{
+    std::string output;
+    int code = RunProfileTool(dir_.path(), "events.txt",
+                              "driver 10 Pellom.dll 0 \"Event recorder\"\n"
+                              "place 37 400 40\n"
+                              "eventlog tool.log\n"
+                              "eventclass Alarm alarm.wav 1 1 1\n"
+                              "eventclass Cleared alarm.wav 0 1 0\n"
+                              "place 0x2000046 260 40 40 40\n"
+                              "event 2 1\n"
+                              "event 3 2\n"
+                              "save tool.prf\n",
+                              &output);
+    ASSERT_EQ(code, 0) << output;
+    ASSERT_EQ(LoadProfile("tool.prf", nullptr), 1);
+    ASSERT_EQ(APToolArray.size(), 1u);
+    auto* c = dynamic_cast<ZNEventControl*>(APToolArray[0]);
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(c->LogFileName, "tool.log");
+    EXPECT_EQ(ClassNames(c), (std::vector<std::string>{"Critical", "Alarm", "Cleared"}));
+    EXPECT_EQ(c->FindClass(1)->Loop, 1);
+    EXPECT_EQ(c->FindClass(2)->Loop, 0);
+    ASSERT_EQ(::array.size(), 1u);
+    auto* led = dynamic_cast<WLed0004*>(::array[0]);
+    ASSERT_NE(led, nullptr);
+    EXPECT_EQ(led->EvList->Cond[LEDEvTypeList::CondRise].Tool, c);
+    EXPECT_EQ(led->EvList->Cond[LEDEvTypeList::CondRise].EventKey, 1);
+    EXPECT_EQ(led->EvList->Cond[LEDEvTypeList::CondFall].EventKey, 2);
+    EXPECT_EQ(led->EvList->Cond[LEDEvTypeList::CondTrue].Tool, nullptr);
 }
