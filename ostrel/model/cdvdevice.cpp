@@ -9,6 +9,7 @@
 #include "cdviodevice.h"
 #include "cdvtact.h"
 #include "cdvterm.h"
+#include "dmap.h"
 #include "errors.h"
 #include "fileio.h"
 #include "firmware.h"
@@ -17,7 +18,6 @@
 #include "rqthread.h"
 #include "wprop.h"
 
-DataMapViewFn DataMapView = nullptr;
 
 CDvDevice::CDvDevice() = default;
 
@@ -123,8 +123,8 @@ void CDvDevice::DoLMenu(HWND, unsigned short command, long)
     if (command == ViewDataMap) {
         if (!DataMap)
             ShowMessageBox(nullptr, "DataMap does not exist for this device", "Message", MB_OK);
-        else if (DataMapView)
-            DataMapView(this, GetActiveWindow());
+        else
+            ShowDataMapView(this, GetActiveWindow());
     }
     LMenuOwner = nullptr;
 }

@@ -90,11 +90,6 @@ RECORD_FIELD(CDvDevice, DataMap, 232);
 RECORD_FIELD(CDvDevice, Reserved236, 236);
 RECORD_FIELD(CDvDevice, Reserved238, 238);
 
-// Shows the data map view of a device (the dialogs module sets it); null:
-// "View Data Map" does nothing beyond the missing-map message.
-typedef void (*DataMapViewFn)(CDvDevice* device, HWND parent);
-OSTREL_API extern DataMapViewFn DataMapView;
-
 // The chained I/O class of the device family: no behaviour of its own.
 class OSTREL_API CDvIOClass : public CDvBaseList {
 public:

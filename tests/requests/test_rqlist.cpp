@@ -1,0 +1,140 @@
+// The request list dialog ("View Global Action List") on the library's
+// template, driven like an operator: lines, toggling and deleting, also
+// while the request thread polls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dialogdriver.h"
+#include "fakes.h"
+#include "globals.h"
+#include "rqlist.h"
+#include "rqthread.h"
+#include "testsupport.h"
+
+using testsupport::DialogDriver;
+
+namespace {
+
+class RequestList : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetEngine();
+        host = testsupport::MakeTestWindow("canvas");
+    }
+    void TearDown() override
+    {
+        StopRQThread();
+        ResetEngine();
+        DestroyWindow(host);
+    }
+    HWND host = nullptr;
+};
+
+bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+TEST_F(RequestList, ListsTheRequestsAndTogglesTheChosenOne)
+{
+    FakeDevice dev(3);
+    dev.acts[2]->ActType = uint8_t(-2);
+    DRarray[1]->SetStatus(false);
+
+    DialogDriver driver;
+    std::vector<std::string> before, after;
+    bool buttonsAtStart = true, buttonsOnChoice = false, buttonsAfter = true;
+    driver.ExpectTemplate(hLibMain, "IDD_RQ")
+        .ReadList(DRQList::ListId, &before)
+        .Do([&](HWND d) { buttonsAtStart = Enabled(d, DRQList::DeleteId) || Enabled(d, DRQList::ToggleId); })
+        .SelectIndex(DRQList::ListId, 0)
+        .Do([&](HWND d) { buttonsOnChoice = Enabled(d, DRQList::DeleteId) && Enabled(d, DRQList::ToggleId); })
+        .Press(DRQList::ToggleId)
+        .ReadList(DRQList::ListId, &after)
+        .Do([&](HWND d) { buttonsAfter = Enabled(d, DRQList::DeleteId) || Enabled(d, DRQList::ToggleId); })
+        .Press(IDCANCEL);
+    OnActionList(host);
+
+    EXPECT_EQ((std::vector<std::string>{"x \t Pos:0 Type:1 A0", "  \t Pos:1 Type:1 A1", "x \t Pos:2 Type:-2 A2"}),
+              before);
+    EXPECT_EQ("  \t Pos:0 Type:1 A0", after.at(0));
+    EXPECT_EQ(0, DRarray[0]->GetStatus());
+    EXPECT_FALSE(buttonsAtStart);
+    EXPECT_TRUE(buttonsOnChoice);
+    EXPECT_FALSE(buttonsAfter);
+}
+
+TEST_F(RequestList, EmptyListShowsNoLines)
+{
+    DialogDriver driver;
+    std::vector<std::string> lines{"x"};
+    driver.ExpectCaption("View Global Action List").ReadList(DRQList::ListId, &lines).Press(IDCANCEL);
+    OnActionList(host);
+    EXPECT_TRUE(lines.empty());
+}
+
+// Deleting keeps the thread's cursor on the request it named: the one that
+// was to go next still goes next.
+TEST_F(RequestList, DeleteShortensTheListAndKeepsTheCursorOnItsRequest)
+{
+    FakeDevice dev(4);
+    DRq.DRQPos = 3;
+    WIOMsg* nextToSend = DRarray[3];
+    std::vector<std::string> lines;
+    DialogDriver driver;
+    driver.ExpectTemplate(hLibMain, "IDD_RQ")
+        .SelectIndex(DRQList::ListId, 1)
+        .Press(DRQList::DeleteId)
+        .ReadList(DRQList::ListId, &lines)
+        .Press(IDCANCEL);
+    OnActionList(host);
+
+    EXPECT_EQ((std::vector<std::string>{"x \t Pos:0 Type:1 A0", "x \t Pos:1 Type:1 A2", "x \t Pos:2 Type:1 A3"}), lines);
+    ASSERT_EQ(3u, DRarray.size());
+    EXPECT_EQ(nextToSend, DRarray[DRq.DRQPos]);
+}
+
+// Pruning while a real request thread polls: a deleted request is never sent
+// again, a switched-off one is skipped, the others keep going.
+TEST_F(RequestList, PrunesWhileTheRequestThreadPolls)
+{
+    FakeDevice dev(4);
+    RQTimeOutVal = 2;
+    IProcSleepTime = 1;
+    SetupRQThread(host);
+    RQS.Pause = 0;
+    EvTimerActive = true;
+    auto poll = [](HWND) {
+        for (int i = 0; i < 40; ++i) {
+            if (RQS.State == RQIdle) RQS.State = RQSendFirst;
+            testsupport::PumpMessages(3);
+        }
+    };
+    size_t sentBefore = 0;
+    DialogDriver driver;
+    driver.ExpectTemplate(hLibMain, "IDD_RQ")
+        .Do(poll)
+        .SelectIndex(DRQList::ListId, 1)
+        .Press(DRQList::DeleteId)
+        .Do(poll)
+        .SelectIndex(DRQList::ListId, 2)   // A3
+        .Press(DRQList::ToggleId)
+        .Do([&](HWND) { sentBefore = dev.group->Sent().size(); })
+        .Do(poll)
+        .Press(IDCANCEL);
+    OnActionList(host);
+    EXPECT_TRUE(StopRQThread());
+
+    std::vector<int> sent = dev.group->Sent();
+    ASSERT_GT(sent.size(), sentBefore);
+    std::vector<int> late(sent.begin() + sentBefore, sent.end());
+    EXPECT_EQ(0, std::count(late.begin(), late.end(), 0x101)) << "deleted request sent";
+    EXPECT_EQ(0, std::count(late.begin(), late.end(), 0x103)) << "inactive request sent";
+    EXPECT_GT(std::count(late.begin(), late.end(), 0x100), 0);
+    EXPECT_GT(std::count(late.begin(), late.end(), 0x102), 0);
+    ASSERT_EQ(3u, DRarray.size());
+    EXPECT_EQ(dev.acts[3], DRarray[2]->CDvA);
+}
+
+}  // namespace
