@@ -129,10 +129,11 @@ TEST_F(RequestList, PrunesWhileTheRequestThreadPolls)
     std::vector<int> sent = dev.group->Sent();
     ASSERT_GT(sent.size(), sentBefore);
     std::vector<int> late(sent.begin() + sentBefore, sent.end());
-    EXPECT_EQ(0, std::count(late.begin(), late.end(), 0x101)) << "deleted request sent";
-    EXPECT_EQ(0, std::count(late.begin(), late.end(), 0x103)) << "inactive request sent";
-    EXPECT_GT(std::count(late.begin(), late.end(), 0x100), 0);
-    EXPECT_GT(std::count(late.begin(), late.end(), 0x102), 0);
+    // Message ids go to the group as their low byte: action i sends i.
+    EXPECT_EQ(0, std::count(late.begin(), late.end(), 1)) << "deleted request sent";
+    EXPECT_EQ(0, std::count(late.begin(), late.end(), 3)) << "inactive request sent";
+    EXPECT_GT(std::count(late.begin(), late.end(), 0), 0);
+    EXPECT_GT(std::count(late.begin(), late.end(), 2), 0);
     ASSERT_EQ(3u, DRarray.size());
     EXPECT_EQ(dev.acts[3], DRarray[2]->CDvA);
 }

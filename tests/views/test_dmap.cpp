@@ -18,6 +18,7 @@
 #include "firmware.h"
 #include "globals.h"
 #include "profile.h"
+#include "testsupport.h"
 #include "wled.h"
 
 using testsupport::DialogDriver;
