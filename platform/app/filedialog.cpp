@@ -6,8 +6,10 @@
 
 namespace app {
 
-bool ShowOpenFileDialog(HWND owner, const char* defaultExt, const char* initialName,
-                        const char* filter, DWORD flags, std::string& path)
+namespace {
+
+bool ShowFileDialog(bool save, HWND owner, const char* defaultExt, const char* initialName, const char* filter,
+                    DWORD flags, std::string& path)
 {
     std::string filters = filter ? filter : "";
     for (char& c : filters)
@@ -28,9 +30,23 @@ bool ShowOpenFileDialog(HWND owner, const char* defaultExt, const char* initialN
     ofn.nMaxFile = DWORD(name.size());
     ofn.lpstrDefExt = defaultExt;
     ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLESIZING;
-    if (!GetOpenFileNameA(&ofn)) return false;
+    if (!(save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn))) return false;
     path.assign(name.data());
     return true;
+}
+
+}  // namespace
+
+bool ShowOpenFileDialog(HWND owner, const char* defaultExt, const char* initialName,
+                        const char* filter, DWORD flags, std::string& path)
+{
+    return ShowFileDialog(false, owner, defaultExt, initialName, filter, flags, path);
+}
+
+bool ShowSaveFileDialog(HWND owner, const char* defaultExt, const char* initialName,
+                        const char* filter, DWORD flags, std::string& path)
+{
+    return ShowFileDialog(true, owner, defaultExt, initialName, filter, flags, path);
 }
 
 }  // namespace app

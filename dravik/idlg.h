@@ -1,0 +1,33 @@
+// "Input Parameter": asks for one value beside a prompt. Three kinds of
+// value: a short integer, a floating-point number and a text (at most 38
+// characters typed, 39 kept). After the run the caller reads the value of
+// its kind; after Cancel it is the value passed in.
+#pragma once
+
+#include <cstdint>
+
+#include "dlg/dialog.h"
+#include "dravik_api.h"
+
+class DRAVIK_API CIdlg : public dlg::Dialog {
+public:
+    enum { Template = 109, ValueId = 1004, TextSize = 40 };
+    enum Kind : uint8_t { ShortKind = 1, FloatKind = 2, TextKind = 3 };
+
+    CIdlg(short value, const char* prompt);
+    CIdlg(float value, const char* prompt);
+    CIdlg(const char* text, const char* prompt);
+
+    // 1 after OK, 2 after Cancel (also Escape and the close box).
+    int Run(HWND owner);
+
+    char Prompt[TextSize] = {};
+    short ShortValue = 0;
+    float FloatValue = 0;
+    char TextValue[TextSize] = {};
+    uint8_t ValueKind;
+
+protected:
+    bool OnInit() override;
+    bool OnCommand(int id, int code, HWND control) override;
+};
