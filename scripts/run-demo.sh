@@ -22,7 +22,7 @@ bash scripts/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
       -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4 Pellom
+cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4 Pellom Torvel
 build=$(cd "$build" && pwd)
 # The controller stand-in is a native Linux program.
 make -s -C standins/zenmarpeer OUT="$build/native"
@@ -30,14 +30,16 @@ make -s -C standins/zenmarpeer OUT="$build/native"
 demo=$build/demo
 mkdir -p "$demo"
 # The demo screen: the controller with its front panel, LEDs on its alarms
-# and outputs, value displays of its process and set values, and its poll
-# requests; an event controller whose log records the alarm LEDs' changes
+# and outputs, value displays of its process and set values, a line chart of
+# both values (red PV, blue SV; it records into CHARTS\ beside the profile),
+# and its poll requests; an event controller whose log records the alarm LEDs' changes
 # (class "Alarm" sounds alarm.wav when an alarm comes, "Cleared" only logs
 # when it goes); the port set-up of the profile in Kavrun.ini.
 cat >"$demo/demo.txt" <<'SCRIPT'
 env 1
 driver 9 Zenmar4.dll 2 "Fuji controller"
 driver 10 Pellom.dll 0 "Event recorder"
+driver 40 Torvel.dll 0 "Line chart"
 place 0x2000009 0 0
 place 37 440 40
 eventlog events.log
@@ -63,13 +65,19 @@ place 0x2000032 340 120 40 40
 colors 20D040 305030
 bind "Fuji2,7-8G"
 text "Output 2" -4 44
+chart "PV and SV" 2 150 0 120
+at 20 320 440 280
+pen 1 E02020
+pen 2 2050E0
 place 0x2000003 260 200 120 30
 format 15 1
 bind "Fuji3,7-8C"
+capture 0
 text "PV" -30 6
 place 0x2000003 260 250 120 30
 format 15 1
 bind "Fuji3,7-8H"
+capture 1
 text "SV" -30 6
 request "Poll Range"
 request "Poll PV/SV"

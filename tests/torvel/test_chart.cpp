@@ -1,0 +1,226 @@
+// The chart's sets, view arithmetic and drawing, without files or threads.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cfloat>
+#include <cstring>
+
+#include "chart_fixture.h"
+#include "chartdialogs.h"
+#include "chartfiles.h"
+#include "dialogdriver.h"
+#include "globals.h"
+#include "testsupport.h"
+#include "torveldv.h"
+
+namespace {
+
+class ChartTest : public ::testing::Test {
+protected:
+    void TearDown() override { ClearLists(); }
+};
+
+}  // namespace
+
+TEST_F(ChartTest, RingHoldsCapacityPlusTwoSamples)
+{
+    CHDataFloat set(1.0f, 1.0f, 10, 50, 0, 100, 0, "CHData Float");
+    for (int i = 0; i < 11; ++i) set.PutSample({float(i), float(i)});
+    EXPECT_EQ(set.Position, 11);
+    set.PutSample({11, 11});
+    EXPECT_EQ(set.Position, 0) << "the twelfth sample fills the ring";
+    set.PutSample({12, 12});
+    EXPECT_EQ(set.Position, 1);
+    EXPECT_EQ(set.GetValue(0), 12.0f);
+    float newest = 0;
+    EXPECT_TRUE(set.NewestTime(newest));
+    EXPECT_EQ(newest, 12.0f);
+
+    CHDataFloat empty(1.0f, 1.0f, 10, 50, 0, 100, 0, "CHData Float");
+    EXPECT_FALSE(empty.IsPastEnd(1.0f));
+    empty.PutSample({150, 1});
+    EXPECT_TRUE(empty.IsPastEnd(1.0f));
+    EXPECT_FALSE(empty.IsPastEnd(0.5f)) << "a zoomed chart does not pan by itself";
+}
+
+TEST_F(ChartTest, LabelsAndLogLinesStayInsideTheirBuffers)
+{
+    CHDataFloat set(1.0f, 1.0f, 10, 50, 0, 100, 0, "CHData Float");
+    set.SetClockScales(1234567.0f, -7654321.0f, 3.0e9f, 0, 0);
+    EXPECT_LT(strnlen(set.YMaxText, sizeof set.YMaxText), sizeof set.YMaxText);
+    EXPECT_STREQ(set.YMaxText, "1234567.0") << "cut to the 10-byte label";
+    EXPECT_STREQ(set.YMinText, "-7654321.");
+    EXPECT_LT(strnlen(set.XMaxText, sizeof set.XMaxText), sizeof set.XMaxText);
+
+    CsvLine line;
+    struct tm when = {};
+    when.tm_year = 126;
+    when.tm_mon = 11;
+    when.tm_mday = 11;
+    when.tm_hour = 14;
+    when.tm_min = 5;
+    when.tm_sec = 9;
+    line.Begin(when, 23.5f);
+    line.Append(7.0f);
+    EXPECT_STREQ(line.Text(), "12-11-2026,14:05:09,23.500,7.000000");
+    for (int i = 0; i < 40; ++i) line.Append(-FLT_MAX);
+    EXPECT_LT(std::strlen(line.Text()), size_t(CsvLine::Capacity));
+}
+
+namespace {
+
+struct ViewCase {
+    const char* name;
+    void (*act)(TorvelDv&);
+    float xMin, xMax, yMin, yMax;     // chart limits afterwards
+    float sxMin, sxMax, syMin, syMax; // set limits afterwards (all sets)
+    float xZoom;
+};
+
+const float kZoomedX = 77.0f * 1000.0f / 155.0f;
+
+const ViewCase kViewCases[] = {
+    {"pan left at 0 stays", [](TorvelDv& c) { c.PanLeft(); }, 0, 1000, 0, 50, 0, 1000, 0, 50, 1},
+    {"pan right", [](TorvelDv& c) { c.PanRight(); }, 500, 1500, 0, 50, 500, 1500, 0, 50, 1},
+    {"pan right then left", [](TorvelDv& c) { c.PanRight(); c.PanLeft(); }, 0, 1000, 0, 50, 0, 1000, 0, 50, 1},
+    {"pan up", [](TorvelDv& c) { c.PanUp(); }, 0, 1000, -25, 25, 0, 1000, -25, 25, 1},
+    {"pan down", [](TorvelDv& c) { c.PanDown(); }, 0, 1000, 25, 75, 0, 1000, 25, 75, 1},
+    {"zoom window", [](TorvelDv& c) { c.ZoomWindow(RECT{20, 25, 97, 180}); }, 0, 1000, 0, 50, 0, kZoomedX, 0, 50,
+     kZoomedX / 1000.0f},
+    {"zoom band left of the plot", [](TorvelDv& c) { c.ZoomWindow(RECT{0, 25, 97, 180}); }, 0, 1000, 0, 50, 0,
+     kZoomedX, 0, 50, kZoomedX / 1000.0f},
+    {"band dragged leftward", [](TorvelDv& c) { c.ZoomWindow(RECT{97, 25, 20, 180}); }, 0, 1000, 0, 50, kZoomedX,
+     0, 0, 50, -kZoomedX / 1000.0f},
+    {"zoom all after zoom", [](TorvelDv& c) { c.ZoomWindow(RECT{40, 40, 90, 90}); c.ZoomAll(); }, 0, 1000, 0, 50, 0,
+     1000, 0, 50, 1},
+    {"auto-scale with set 0 empty", [](TorvelDv& c) { c.Sets[1]->PutSample({3, 99}); c.AutoScale(); }, 0, 1000, 0,
+     50, 0, 1000, 0, 50, 1},
+};
+
+}  // namespace
+
+TEST_F(ChartTest, PanAndZoomArithmetic)
+{
+    for (const ViewCase& v : kViewCases) {
+        SCOPED_TRACE(v.name);
+        TorvelDv* chart = NewChart("View", 0, 0, 200, 200);
+        EXPECT_EQ(chart->PlotRect().left, 20);
+        EXPECT_EQ(chart->PlotRect().top, 25);
+        EXPECT_EQ(chart->PlotRect().right, 175);
+        EXPECT_EQ(chart->PlotRect().bottom, 180);
+        v.act(*chart);
+        EXPECT_FLOAT_EQ(chart->XMin, v.xMin);
+        EXPECT_FLOAT_EQ(chart->XMax, v.xMax);
+        EXPECT_FLOAT_EQ(chart->YMin, v.yMin);
+        EXPECT_FLOAT_EQ(chart->YMax, v.yMax);
+        for (int i = 0; i < chart->SetsInUse; ++i) {
+            EXPECT_NEAR(chart->Sets[i]->XMin, v.sxMin, 1e-3) << "set " << i;
+            EXPECT_NEAR(chart->Sets[i]->XMax, v.sxMax, 1e-3) << "set " << i;
+            EXPECT_NEAR(chart->Sets[i]->YMin, v.syMin, 1e-3) << "set " << i;
+            EXPECT_NEAR(chart->Sets[i]->YMax, v.syMax, 1e-3) << "set " << i;
+        }
+        EXPECT_NEAR(chart->XZoom, v.xZoom, 1e-5);
+        ClearLists();
+    }
+}
+
+TEST_F(ChartTest, AutoScaleTakesEverySetsValues)
+{
+    TorvelDv* chart = NewChart("Auto", 0, 0, 200, 200);
+    chart->Sets[0]->PutSample({1, 10});
+    chart->Sets[0]->PutSample({5, 30});
+    chart->Sets[1]->PutSample({2, -4});
+    chart->AutoScale();
+    EXPECT_FLOAT_EQ(chart->Sets[0]->YMax, 30);
+    EXPECT_FLOAT_EQ(chart->Sets[0]->YMin, -4);
+    EXPECT_FLOAT_EQ(chart->Sets[0]->XMax, 5);
+    EXPECT_FLOAT_EQ(chart->Sets[1]->XMax, 2);
+    EXPECT_FLOAT_EQ(chart->Sets[2]->XMax, 5) << "an empty set takes set 0's window";
+    EXPECT_FLOAT_EQ(chart->YMax, 50) << "the chart limits stay";
+}
+
+TEST_F(ChartTest, DrawsFrameGridAndLinesAtKnownSamples)
+{
+    TorvelDv* chart = NewChart("Pixels", 0, 0, 200, 200);
+    chart->BackColor = RGB(255, 255, 255);
+    chart->Sets[0]->PenColor = RGB(255, 0, 0);
+    chart->Sets[1]->PenColor = RGB(0, 0, 255);
+    chart->Sets[0]->PutSample({0, 25});
+    chart->Sets[0]->PutSample({1000, 25});
+    chart->Sets[1]->PutSample({0, 0});
+    chart->Sets[1]->PutSample({500, 50});
+    testsupport::Dib dib(220, 220);
+    chart->PaintChart(dib.dc(), RECT{0, 0, 200, 200}, 0, 0, true);
+
+    // Set 0 at 25 of 0..50: 150 plotted pixels over 50, so 75 above the bottom.
+    auto red = dib.extent(RGB(255, 0, 0));
+    EXPECT_GT(red.count, 100);
+    EXPECT_NEAR(red.left, 20, 1);
+    EXPECT_NEAR(red.right, 175, 1);
+    EXPECT_NEAR((red.top + red.bottom) / 2, 105, 1);
+    // Set 1 rises from the bottom left to the top grid line at half the time.
+    auto blue = dib.extent(RGB(0, 0, 255));
+    EXPECT_NEAR(blue.top, 30, 2);
+    EXPECT_NEAR(blue.bottom, 180, 2);
+    EXPECT_NEAR(blue.right, 97, 2);
+    // The frame, the axis and the top grid line (15 pixels apart, 150 above the bottom).
+    EXPECT_EQ(dib.pixel(0, 100), RGB(0, 0, 0));
+    EXPECT_EQ(dib.pixel(20, 100), RGB(0, 0, 0));
+    int topGrid = 0;
+    for (int x = 21; x < 175; ++x) topGrid += dib.pixel(x, 30) == RGB(0, 0, 0);
+    EXPECT_GT(topGrid, 30);
+    EXPECT_STREQ(chart->Sets[0]->YMaxText, "50.00");
+
+    // Nothing drawn for a set without a value range.
+    testsupport::Dib flat(220, 220);
+    chart->Sets[0]->SetClockScales(10, 10, 1000, 0, 0);
+    chart->Sets[1]->PenColor = RGB(0, 0, 0);
+    chart->PaintChart(flat.dc(), RECT{0, 0, 200, 200}, 0, 0, false);
+    EXPECT_EQ(flat.count(RGB(255, 0, 0)), 0);
+}
+
+TEST_F(ChartTest, HitSquareAndSetNumbers)
+{
+    TorvelDv* chart = NewChart("Hit", 100, 100);
+    EXPECT_TRUE(chart->ActiveSel(nullptr, 100, 100, -1, -1, 1, 0, 0));
+    EXPECT_TRUE(chart->ActiveSel(nullptr, 84, 84, -1, -1, 1, 0, 0));
+    EXPECT_FALSE(chart->ActiveSel(nullptr, 83, 100, -1, -1, 1, 0, 0));
+
+    ValueSource a(1), b(2);
+    chart->ConnectSet(&a, 2);
+    chart->ConnectSet(&b, 8);    // no such set: refused
+    chart->ConnectSet(&b, -1);
+    EXPECT_EQ(chart->GetSetNumber(&a), 2);
+    EXPECT_EQ(chart->GetSetNumber(&b), -1);
+    EXPECT_EQ(a.CaptureTool, chart);
+    EXPECT_EQ(b.CaptureTool, nullptr);
+    chart->PutData(9, 1.0f, 5.0f);   // a set number past the chart's sets is ignored
+    chart->DeleteReference(&a);
+    EXPECT_EQ(chart->GetSetNumber(&a), -1);
+    EXPECT_EQ(a.CaptureTool, nullptr);
+}
+
+TEST_F(ChartTest, DataViewListsASetFromAStartingRow)
+{
+    TorvelDv* chart = NewChart("View");
+    chart->Sets[0]->PutSample({12.5f, 48.3f});
+    for (int i = 0; i < 200; ++i) chart->Sets[1]->PutSample({float(i), float(2 * i)});
+    std::vector<std::string> first, second;
+    testsupport::DialogDriver driver;
+    driver.ExpectCaption("DataView")
+        .ReadList(CDataview::IdList, &first)
+        .SetText(CDataview::IdSet, "2")
+        .SetText(CDataview::IdRow, "50")
+        .Press(CDataview::IdView)
+        .ReadList(CDataview::IdList, &second)
+        .Press(IDCANCEL);
+    AppState = 3;
+    chart->Execute(nullptr, ChartTool::CmdViewData);
+    EXPECT_EQ(AppState, 2);
+    ASSERT_EQ(first.size(), 100u);
+    EXPECT_EQ(first[0], "0012.5\t0048.3");
+    ASSERT_EQ(second.size(), 100u);
+    EXPECT_EQ(second[0], "0050.0\t0100.0");
+    EXPECT_EQ(second[99], "0149.0\t0298.0");
+}

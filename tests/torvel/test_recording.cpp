@@ -1,0 +1,234 @@
+// Sampling through the real request thread, the record file read back by its
+// bytes, the CSV log, file names, and the chart bitmap with its ini link.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+#include "chart_fixture.h"
+#include "chartfiles.h"
+#include "fakes.h"
+#include "globals.h"
+#include "rqthread.h"
+#include "testsupport.h"
+#include "torveldv.h"
+
+namespace {
+
+LRESULT CALLBACK HostProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_RQPOLLREPLY) {
+        DRQOnIOMessage(w, false, 100000, EvTimerActive);
+        return 0;
+    }
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+template <class Done>
+bool PumpUntil(Done done, DWORD limitMs = 20000)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > limitMs) return false;
+        testsupport::PumpMessages(5);
+    }
+    return true;
+}
+
+class RecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetEngine();
+        RemoveFiles("CHARTS\\*.*");
+        testsupport::ClearBoxes();
+    }
+    void TearDown() override
+    {
+        StopRQThread();
+        ClearLists();
+        ResetEngine();
+        CloseChartLog();
+    }
+};
+
+}  // namespace
+
+TEST_F(RecordingTest, RequestThreadSamplesIntoRecordFileAndLog)
+{
+    HWND host = testsupport::MakeTestWindow("chart host");
+    SetWindowLongPtrA(host, GWLP_WNDPROC, LONG_PTR(HostProc));
+    FakeDevice dev(1);
+    std::vector<std::thread> channel;
+    std::mutex channelLock;
+    dev.group->onProc = [&](const GroupCall&) {
+        std::lock_guard<std::mutex> lock(channelLock);
+        channel.emplace_back([host] {
+            SendMessageA(host, WM_RQPOLLREPLY, 2, 8);
+            SetEvent(RQWEvent);
+        });
+    };
+    DeleteFileA("chartlog.csv");
+    TorvelDv* chart = NewChart("Oven");
+    ValueSource pv(23.5f), sv(7.0f);
+    chart->ConnectSet(&pv, 0);
+    chart->ConnectSet(&sv, 1);
+    OpenChartLog("chartlog.csv", true);
+    chart->ClearChart();
+    std::string path = chart->Recording().Path;
+
+    RQTimeOutVal = 3000;
+    SetupRQThread(host);
+    RQS.Pause = 5;
+    IProcSleepTime = 5;
+    EvTimerActive = true;
+    UseEvTrigger = true;
+    RQS.State = RQSendFirst;
+    EXPECT_TRUE(PumpUntil([&] {
+        if (chart->Sets[0]->Position >= 4) return true;
+        if (RQS.State == RQIdle) RQS.State = RQSendFirst;
+        return false;
+    })) << "position " << chart->Sets[0]->Position << " state " << RQS.State << " sends "
+          << dev.group->Sent().size() << " asked " << pv.asked;
+    EXPECT_TRUE(StopRQThread());
+    testsupport::PumpMessages(200);
+    for (std::thread& t : channel) t.join();
+
+    RecordFile f = ReadRecordFile(path);
+    ASSERT_TRUE(f.ok) << path;
+    EXPECT_EQ(f.type, 40u);
+    EXPECT_EQ(f.format, 2);
+    EXPECT_EQ(f.name, "Oven");
+    EXPECT_EQ(f.sets, 2);
+    EXPECT_EQ(f.xMax, 1000.0f);
+    EXPECT_EQ(f.yMax, 50.0f);
+    EXPECT_TRUE(f.zeros);
+    EXPECT_EQ(f.start, chart->StartTime) << "the header's start is the first sample's";
+    ASSERT_GE(f.samples.size(), 8u);
+    EXPECT_EQ(f.samples[0].first, 0.0f);
+    for (size_t i = 0; i + 1 < f.samples.size(); i += 2) {
+        EXPECT_EQ(f.samples[i].second, 23.5f);
+        EXPECT_EQ(f.samples[i + 1].second, 7.0f);
+        EXPECT_EQ(f.samples[i].first, f.samples[i + 1].first) << "set 1 carries set 0's time";
+    }
+    EXPECT_EQ(chart->Sets[1]->GetValue(0), 7.0f);
+
+    CloseChartLog();
+    std::string log = testsupport::ReadFileText("chartlog.csv");
+    log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());   // a text file of Windows lines
+    ASSERT_GE(log.size(), 1u);
+    EXPECT_EQ(log[0], '\n') << "the first set-0 sample writes the empty line";
+    std::regex line(R"(\d\d-\d\d-\d{4},\d\d:\d\d:\d\d,23\.500,7\.000000\n)");
+    std::string rest = log.substr(1);
+    EXPECT_TRUE(std::regex_search(rest, line)) << log;
+    DestroyWindow(host);
+}
+
+TEST_F(RecordingTest, EmptyRecordFilesAreDeletedWithTheirChart)
+{
+    TorvelDv* empty = NewChart("Empty");
+    empty->ClearChart();
+    std::string emptyPath = empty->Recording().Path;
+    TorvelDv* one = NewChart("One");
+    one->ClearChart();
+    std::string onePath = one->Recording().Path;
+    ValueSource v(3);
+    one->ConnectSet(&v, 0);
+    one->PutData(0, 0.0f, 3.0f);
+    ClearLists();
+    EXPECT_EQ(GetFileAttributesA(emptyPath.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(testsupport::ReadFileBytes(onePath).size(), 156u);
+}
+
+TEST_F(RecordingTest, ChartNamesAreMadeSafeAndFilesAreNotShared)
+{
+    TorvelDv* evil = NewChart("..\\up/x:y");
+    evil->ClearChart();
+    std::string path = evil->Recording().Path;
+    EXPECT_EQ(path.rfind("CHARTS\\", 0), 0u);
+    EXPECT_EQ(path.find('\\', 7), std::string::npos) << path;
+    EXPECT_EQ(path.find(".."), std::string::npos) << path;
+    EXPECT_EQ(path.find('/'), std::string::npos) << path;
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // Two charts of one name in the same second keep two files.
+    TorvelDv* a = NewChart("Twin");
+    TorvelDv* b = NewChart("Twin");
+    a->ClearChart();
+    b->ClearChart();
+    EXPECT_NE(a->Recording().Path, b->Recording().Path);
+    a->PutData(0, 0.0f, 1.0f);
+    b->PutData(0, 0.0f, 2.0f);
+    EXPECT_EQ(ReadRecordFile(a->Recording().Path).samples.at(0).second, 1.0f);
+    EXPECT_EQ(ReadRecordFile(b->Recording().Path).samples.at(0).second, 2.0f);
+}
+
+TEST_F(RecordingTest, ARecordFileThatCannotBeMadeIsReportedOnce)
+{
+    testsupport::TempDir dir;
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    SetCurrentDirectoryA(dir.path().c_str());
+    // A file named Charts stands where the folder should be.
+    testsupport::WriteFileBytes(dir.file("Charts"), {1});
+    TorvelDv* chart = NewChart("Blocked");
+    chart->ClearChart();
+    for (int i = 0; i < 5; ++i) chart->PutData(0, float(i), 1.0f);
+    testsupport::PumpMessages(100);
+    EXPECT_EQ(chart->Sets[0]->Position, 5) << "the samples still reach the set";
+    size_t reports = 0;
+    for (const auto& box : testsupport::Boxes())
+        if (box.text.find("Cannot create the chart record file") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1u);
+    ClearLists();
+    SetCurrentDirectoryA(saved);
+}
+
+TEST_F(RecordingTest, Command5WritesTheBitmapAndItsIniLink)
+{
+    std::strcpy(AppName, "chartdemo");
+    ZNEnvironment = 1;
+    TorvelDv* chart = NewChart("Report", 10, 10, 200, 150);
+    chart->Sets[0]->PenColor = RGB(255, 0, 0);
+    chart->Sets[0]->PutSample({0, 10});
+    chart->Sets[0]->PutSample({800, 40});
+    AppState = 2;
+    chart->RunCmd(nullptr, -1, ChartTool::CmdBitmap, 0, 0, 513);
+    EXPECT_EQ(AppState, 2);
+    char name[MAX_PATH] = {};
+    GetPrivateProfileStringA("chartdemo RptBitmap", "Name", "", name, sizeof name, "Kavrun.ini");
+    std::string path = name;
+    ASSERT_EQ(path.rfind("CHARTS\\Report ", 0), 0u) << path;
+    std::vector<uint8_t> b = testsupport::ReadFileBytes(path);
+    ASSERT_GE(b.size(), 54u);
+    auto u32 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(u32(18), 200u);
+    EXPECT_EQ(u32(22), 150u);
+    int depth = b[28] | b[29] << 8;
+    EXPECT_EQ(u32(2), b.size());
+    EXPECT_EQ(u32(10), depth <= 8 ? 54u + 4u * (1u << depth) : 54u);
+
+    // For the reader on the Linux side: this bitmap and an 8-bit one with its colours.
+    CreateDirectoryA("identify", nullptr);
+    RemoveFiles("identify\\*.*");
+    CopyFileA(path.c_str(), "identify\\chart.bmp", FALSE);
+    BITMAPINFOHEADER h = {sizeof h, 30, 20, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+    RGBQUAD colours[256] = {};
+    for (int i = 0; i < 256; ++i) colours[i] = RGBQUAD{BYTE(i), BYTE(255 - i), 0, 0};
+    std::vector<uint8_t> pixels(BitmapImageSize(30, 20, 8), 7);
+    ASSERT_TRUE(WriteBitmapFile("identify\\eight.bmp", h, colours, 256, pixels.data()));
+    std::vector<uint8_t> eight = testsupport::ReadFileBytes("identify\\eight.bmp");
+    EXPECT_EQ(eight.size(), 54u + 1024u + pixels.size());
+    FILE* expect = std::fopen("identify\\expect.txt", "w");
+    ASSERT_NE(expect, nullptr);
+    std::fprintf(expect, "chart.bmp 200 150 %d\neight.bmp 30 20 8\n", depth);
+    std::fclose(expect);
+}

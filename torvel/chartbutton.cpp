@@ -1,0 +1,4 @@
+#include "chartsetup.h"
+
+// Chart buttons are placed once the system lamp they derive from exists.
+APPBase* PlaceChartButton(ChartTool*, HWND, const char*, int, bool) { return nullptr; }
