@@ -9,6 +9,7 @@
 #include "firmware.h"
 #include "globals.h"
 #include "win/scoped.h"
+#include "win/wait.h"
 #include "wiomsg.h"
 
 RQThreadStruct RQS;
@@ -255,20 +256,8 @@ bool StopRQThread(DWORD timeoutMs)
     RQS.Run = 0;
     if (!RQThread) return true;
     if (g_stop) SetEvent(g_stop);
-    DWORD start = GetTickCount();
-    for (;;) {
-        DWORD spent = GetTickCount() - start;
-        if (spent >= timeoutMs) return false;
-        DWORD r = MsgWaitForMultipleObjects(1, &RQThread, FALSE, timeoutMs - spent, QS_SENDMESSAGE);
-        if (r == WAIT_OBJECT_0) break;
-        if (r == WAIT_OBJECT_0 + 1) {
-            MSG msg;  // handles the messages other threads sent to this one
-            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-            continue;
-        }
-        if (r == WAIT_TIMEOUT) return false;
-        break;
-    }
+    // The thread may be inside a SendMessage to this one: take those meanwhile.
+    if (!win::WaitHandlingSentMessages(RQThread, timeoutMs)) return false;
     CloseHandle(RQThread);
     RQThread = nullptr;
     CloseHandle(g_stop);
