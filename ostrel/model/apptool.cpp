@@ -98,6 +98,7 @@ APToolMultiCap::~APToolMultiCap() {}
 void APToolMultiCap::ConnectSet(APPOBJ*, short) {}
 void APToolMultiCap::NotifyAllSets(unsigned long) {}
 short APToolMultiCap::GetSetNumber(APPOBJ*) { return -1; }
+short APToolMultiCap::GetSetCount() { return MaxSets; }
 
 // ---------------------------------------------------------------------------
 // APToolEvDev

@@ -83,6 +83,10 @@ public:
     virtual void NotifyAllSets(unsigned long count) = 0;
     // The set the object feeds; -1 when none.
     virtual short GetSetNumber(APPOBJ* object);
+    // How many data sets the tool takes (set numbers 0 to count - 1).
+    virtual short GetSetCount();
+
+    enum { MaxSets = 8 };   // the most a capture tool takes
 };
 
 RECORD_SIZE(APToolMultiCap, 232);

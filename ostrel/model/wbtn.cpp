@@ -1,11 +1,10 @@
 #include "wbtn.h"
 
 #include "appref.h"
+#include "btnset1.h"
 #include "cdvdevice.h"
 #include "globals.h"
 #include "win/scoped.h"
-
-ButtonSetupFn ButtonSetup = nullptr;
 
 WBTN0001::WBTN0001() = default;
 
@@ -106,8 +105,8 @@ void WBTN0001::RunCmd(HWND window, int layerA, int layerB, int, int, unsigned in
 
 void WBTN0001::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND window)
 {
-    int result = ButtonSetup ? ButtonSetup(this, GetActiveWindow()) : 2;
-    if (result != 0) Draw(window, 0, 0, -1, -1);
+    CBtnset1 dialog(this, window, OnColor, OffColor);
+    if (dialog.DoModal(GetActiveWindow()) != 0) Draw(window, 0, 0, -1, -1);
 }
 
 void WBTN0001::GetMember()

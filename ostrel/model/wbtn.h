@@ -7,12 +7,6 @@
 #include "wled.h"
 
 class CDvDevice;
-class WBTN0001;
-
-// The button set-up dialog (colours and captions), supplied by the dialogs
-// module; returns 1 after OK, 2 after Cancel. Null: Configure only redraws.
-typedef int (*ButtonSetupFn)(WBTN0001* button, HWND parent);
-OSTREL_API extern ButtonSetupFn ButtonSetup;
 
 class OSTREL_API WBTN0001 : public WLED1 {
 public:

@@ -2,6 +2,7 @@
 // capture tools) and the push button (captions, colours, device commands).
 #include <cstring>
 
+#include "dialogdriver.h"
 #include "displayfixture.h"
 #include "wbtn.h"
 #include "wiobindisp.h"
@@ -192,8 +193,10 @@ TEST_F(Button, PressesFlipTheStateAndReachTheDevice)
     EXPECT_EQ(screen_.Grab().pixel(22, 22), RGB(0, 255, 0));
     CurrentLayer = -1;
 
-    // Configure without a dialog redraws at 0, 0.
+    // Configure redraws at 0, 0 after its dialog, cancelled or not.
     b.DrawX = 50;
+    testsupport::DialogDriver driver;
+    driver.ExpectCaption("Button Setup").Press(IDCANCEL);
     b.DefineIOMessage(nullptr, nullptr, nullptr, screen_.hwnd());
     EXPECT_EQ(b.DrawX, 0);
     b.CDvTOwner = nullptr;

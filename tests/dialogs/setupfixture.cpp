@@ -1,0 +1,74 @@
+#include "setupfixture.h"
+
+#include <cstring>
+
+#include "displayfixture.h"
+#include "globals.h"
+#include "record.h"
+#include "testsupport.h"
+
+namespace setuptest {
+
+CaptureTool::CaptureTool(const char* name, short sets) : APToolMultiCap(nullptr, 0, 0, 10, 10, name, 0), Sets(sets)
+{
+    CopyText(ToolName, name);
+}
+
+void CaptureTool::ConnectSet(APPOBJ* object, short set)
+{
+    Connections.push_back({object, set});
+    object->CaptureTool = this;
+}
+
+short CaptureTool::GetSetNumber(APPOBJ* object)
+{
+    for (auto it = Connections.rbegin(); it != Connections.rend(); ++it)
+        if (it->object == object) return it->set;
+    return -1;
+}
+
+CaptureTool* AddCaptureTool(const char* name, short sets)
+{
+    auto* tool = new CaptureTool(name, sets);
+    APToolArray.push_back(tool);
+    return tool;
+}
+
+Wiring::Wiring(CDvIODevice* object, const char* action, const char* terminal) : object_(object)
+{
+    CopyText(action_.ActName, action);
+    CopyText(terminal_.Name, terminal);
+    termAct_ = new CDvTermAct();
+    termAct_->CDvOwn = &action_;
+    termAct_->CDvTrm = &terminal_;
+    object_->CDvTAct = termAct_;
+}
+
+Wiring::~Wiring()
+{
+    object_->CDvTAct = nullptr;
+    termAct_->CDvOwn = nullptr;
+    termAct_->CDvTrm = nullptr;
+    delete termAct_;
+}
+
+void SetupTest::SetUp()
+{
+    disptest::ClearAll();
+    testsupport::ClearBoxes();
+    CurrentLayer = -1;
+}
+
+void SetupTest::TearDown() { disptest::ClearAll(); }
+
+COLORREF ControlPixel(HWND dialog, int id, int x, int y)
+{
+    HWND control = GetDlgItem(dialog, id);
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC dc = GetDC(control);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(control, dc);
+    return c;
+}
+
+}  // namespace setuptest
