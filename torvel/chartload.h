@@ -13,6 +13,10 @@ bool OwnedBy(HANDLE file, int ownerType);
 // A set record (17, 18, 19) of a chart of `ownerType` goes to PersArray for
 // its chart to claim; other types and other owners are left alone.
 void LoadChartSet(int type, HANDLE file, int ownerType);
+// A chart button record (WToolBTN1, and WToolBTN4 of the line chart) of a
+// chart of `ownerType` becomes a canvas object; true when the type is a
+// chart button type, whoever owns the record.
+bool LoadChartButton(int type, HANDLE file, int ownerType);
 // A chart placed from the menu: listed, on the current layer, then the
 // properties dialog; Cancel takes it away again, OK makes its sets anew.
 void PlaceChartTool(ChartTool* chart);

@@ -302,24 +302,19 @@ bool CHDataFloat::ReadSample(ChartSample& sample, HANDLE file)
 }
 
 // ---------------------------------------------------------------------------
-// Integer sets
+// Integer sets: the record only, no buffer.
 
-CHDataShort::CHDataShort(HANDLE file)
+template <class Set>
+void LoadIntegerSet(Set& set, HANDLE file, const char* name)
 {
-    NReLoad(file, Size, Type, "short data");
-    AfterRead();
-    Object = nullptr;
-    Buffer = nullptr;
-    TerminateText(MaxText);
-    TerminateText(MinText);
+    set.NReLoad(file, Set::Size, Set::Type, name);
+    set.Object = nullptr;
+    set.Buffer = nullptr;
+    TerminateText(set.ObDesc);
+    TerminateText(set.MaxText);
+    TerminateText(set.MinText);
 }
 
-CHDataInt::CHDataInt(HANDLE file)
-{
-    NReLoad(file, Size, Type, "int data");
-    AfterRead();
-    Object = nullptr;
-    Buffer = nullptr;
-    TerminateText(MaxText);
-    TerminateText(MinText);
-}
+CHDataShort::CHDataShort(HANDLE file) { LoadIntegerSet(*this, file, "short data"); }
+
+CHDataInt::CHDataInt(HANDLE file) { LoadIntegerSet(*this, file, "int data"); }

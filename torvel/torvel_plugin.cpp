@@ -29,7 +29,7 @@ void APToolLoad(int type, HANDLE file)
         AddToAPToolArray(new TorvelDv(file, nullptr));
         break;
     default:
-        LoadChartSet(type, file, TorvelDv::Type);
+        if (!LoadChartButton(type, file, TorvelDv::Type)) LoadChartSet(type, file, TorvelDv::Type);
         break;
     }
 }

@@ -1,0 +1,293 @@
+// The chart viewer: record files imported (one written by the line chart
+// through its plug-in, others written here byte by byte), refused files,
+// the CSV export, the cursor read-out, its dialogs, and a profile holding a
+// line chart and a viewer saved and reloaded.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "belvanedv.h"
+#include "chartdialogs.h"
+#include "dialogdriver.h"
+#include "globals.h"
+#include "importdialog.h"
+#include "iobase.h"
+#include "wiobindisp.h"
+#include "profile.h"
+#include "registry.h"
+#include "testsupport.h"
+
+namespace {
+
+using testsupport::Bytes;
+
+// A record file: header fields, then (time, value) samples.
+std::vector<uint8_t> RecordBytes(uint16_t format, uint8_t sets, const std::vector<std::pair<float, float>>& samples,
+                                 uint32_t start = 1765000000u, float xMax = 5000, float yMax = 80)
+{
+    auto f32 = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        return u;
+    };
+    Bytes b;
+    b.u32(40).u16(format).text("Oven", 20).u8(sets).u8(0);
+    b.u32(f32(xMax)).u32(f32(0)).u32(f32(yMax)).u32(f32(-10)).u32(start).zeros(100);
+    for (auto& s : samples) b.u32(f32(s.first)).u32(f32(s.second));
+    return b.get();
+}
+
+std::vector<std::pair<float, float>> Samples(int n)
+{
+    std::vector<std::pair<float, float>> out;
+    for (int i = 0; i < n; ++i) out.push_back({float(10 * i), float(i + 1)});
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::string text = testsupport::ReadFileText(path);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::ClearBoxes();
+        viewer = new BelvaneDv(nullptr, 0, 0, 200, 200, "BelvaneDv");
+        AddToAPToolArray(viewer);
+    }
+    void TearDown() override
+    {
+        for (APPTool* t : APToolArray) delete t;
+        APToolArray.clear();
+        for (APPOBJ* o : ::array) delete o;
+        ::array.clear();
+    }
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::string path = dir.file(name);
+        testsupport::WriteFileBytes(path, bytes);
+        return path;
+    }
+    std::vector<int> Positions() const
+    {
+        std::vector<int> out;
+        for (int i = 0; i < viewer->SetsInUse; ++i) out.push_back(viewer->Sets[i]->Position);
+        return out;
+    }
+    testsupport::TempDir dir;
+    BelvaneDv* viewer = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ViewerTest, Format2SamplesCycleThroughTheSetsAndExportAsRows)
+{
+    ASSERT_TRUE(viewer->ImportFile(Write("three.dat", RecordBytes(2, 3, Samples(7))).c_str()));
+    EXPECT_EQ(Positions(), (std::vector<int>{3, 2, 2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(viewer->Imported().SampleCount, 7);
+    EXPECT_EQ(viewer->StartTime, 1765000000u);
+    EXPECT_EQ(viewer->Sets[1]->GetValue(1), 5.0f);
+    EXPECT_STREQ(viewer->Sets[0]->XMaxText, "1:23:20") << "elapsed times";
+    EXPECT_STREQ(viewer->Sets[0]->XMinText, "0:0:0");
+    EXPECT_STREQ(viewer->Sets[0]->YMaxText, "80.0");
+    EXPECT_FLOAT_EQ(viewer->XMax, 1000) << "the chart's own limits stay";
+
+    std::string csv = dir.file("three.csv");
+    std::strcpy(viewer->LogName, csv.c_str());
+    viewer->ExportChart();
+    viewer->ExportChart();   // a second export replaces the first
+    char first[32], second[32];
+    struct tm t0 = LocalTime(time_t(1765000000u)), t1 = LocalTime(time_t(1765000000u) + 30);
+    std::snprintf(first, sizeof first, "%02d-%02d-%04d,%02d:%02d:%02d,", t0.tm_mon + 1, t0.tm_mday,
+                  t0.tm_year + 1900, t0.tm_hour, t0.tm_min, t0.tm_sec);
+    std::snprintf(second, sizeof second, "%02d-%02d-%04d,%02d:%02d:%02d,", t1.tm_mon + 1, t1.tm_mday,
+                  t1.tm_year + 1900, t1.tm_hour, t1.tm_min, t1.tm_sec);
+    EXPECT_EQ(Lines(csv), (std::vector<std::string>{"", std::string(first) + "1.000,2.000000,3.000000",
+                                                    std::string(second) + "4.000,5.000000,6.000000"}));
+}
+
+TEST_F(ViewerTest, Format1AlternatesTwoSetsAndPartialSamples)
+{
+    std::vector<uint8_t> bytes = RecordBytes(1, 2, Samples(5));
+    ASSERT_TRUE(viewer->ImportFile(Write("old.dat", bytes).c_str()));
+    EXPECT_EQ(Positions(), (std::vector<int>{3, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(viewer->Imported().SampleCount, 0);
+    std::string csv = dir.file("old.csv");
+    std::strcpy(viewer->LogName, csv.c_str());
+    viewer->ExportChart();
+    EXPECT_EQ(testsupport::ReadFileBytes(csv).size(), 0u) << "a format-1 import exports nothing";
+
+    // A last sample cut inside its value is read; one cut inside its time is not.
+    std::vector<uint8_t> cut = RecordBytes(2, 1, Samples(2));
+    cut.resize(cut.size() - 2);
+    ASSERT_TRUE(viewer->ImportFile(Write("cut.dat", cut).c_str()));
+    EXPECT_EQ(viewer->Sets[0]->Position, 2);
+    cut.resize(cut.size() - 3);
+    ASSERT_TRUE(viewer->ImportFile(Write("cut2.dat", cut).c_str()));
+    EXPECT_EQ(viewer->Sets[0]->Position, 1);
+    EXPECT_EQ(viewer->Imported().Path, dir.file("cut2.dat")) << "a second import replaces the first";
+}
+
+TEST_F(ViewerTest, BadFilesAreRefusedAndTheChartIsKept)
+{
+    std::string good = Write("good.dat", RecordBytes(2, 2, Samples(6)));
+    ASSERT_TRUE(viewer->ImportFile(good.c_str()));
+    std::vector<uint8_t> zeroSets = RecordBytes(2, 0, Samples(4));
+    std::vector<uint8_t> nineSets = RecordBytes(2, 9, Samples(4));
+    std::vector<uint8_t> format7 = RecordBytes(7, 2, Samples(4));
+    std::vector<uint8_t> cutHeader = RecordBytes(2, 2, {});
+    cutHeader.resize(100);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", {}, "header is cut short"},
+        {"cut header", cutHeader, "header is cut short"},
+        {"no sets", zeroSets, "holds no data sets"},
+        {"more sets than the viewer", nineSets, "holds 9 data sets; the viewer has 8"},
+        {"unknown format", format7, "unknown format 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ClearBoxes();
+        EXPECT_FALSE(viewer->ImportFile(Write("bad.dat", c.bytes).c_str()));
+        ASSERT_EQ(testsupport::Boxes().size(), 1u);
+        EXPECT_NE(testsupport::Boxes()[0].text.find(c.message), std::string::npos) << testsupport::Boxes()[0].text;
+        EXPECT_EQ(Positions(), (std::vector<int>{3, 3, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(viewer->Imported().Path, good);
+        EXPECT_EQ(viewer->Imported().Header.SetCount, 2);
+        EXPECT_EQ(viewer->StartTime, 1765000000u);
+    }
+    EXPECT_FALSE(viewer->ImportFile(dir.file("missing.dat").c_str()));
+    EXPECT_EQ(viewer->Imported().Path, good);
+}
+
+TEST_F(ViewerTest, CancelledImportKeepsTheChart)
+{
+    ASSERT_TRUE(viewer->ImportFile(Write("kept.dat", RecordBytes(2, 1, Samples(3))).c_str()));
+    testsupport::DialogDriver driver;
+    driver.ExpectCaption("Open").Press(IDCANCEL);
+    viewer->Execute(nullptr, BelvaneDv::CmdImport);
+    EXPECT_EQ(viewer->Sets[0]->Position, 3);
+    EXPECT_EQ(viewer->StartTime, 1765000000u);
+}
+
+TEST_F(ViewerTest, CursorReadsClockTimeAndValueOfSetZero)
+{
+    ASSERT_TRUE(viewer->ImportFile(Write("cursor.dat", RecordBytes(2, 1, Samples(3), 1765000000u, 1000, 90)).c_str()));
+    // Plot (20, 25)-(175, 180); a fifth into it: 200 s and 90 - 100 / 5.
+    struct tm at = LocalTime(time_t(1765000000u) + 200);
+    char expected[40];
+    std::snprintf(expected, sizeof expected, " %02d:%02d:%02d, 70.0", at.tm_hour, at.tm_min, at.tm_sec);
+    POINT middle = {20 + 31, 25 + 31};
+    EXPECT_EQ(viewer->CursorText(middle), expected);
+    viewer->GetCursorPos(nullptr, middle);
+    ASSERT_EQ(testsupport::Boxes().size(), 1u);
+    EXPECT_EQ(testsupport::Boxes()[0].caption, "Position");
+}
+
+TEST_F(ViewerTest, ImportPropertiesAndAdvancedSetupShowTheImportedFile)
+{
+    testsupport::DialogDriver none;   // nothing imported: no dialog
+    viewer->ImportProperties(nullptr);
+    std::string path = Write("Kiln.dat", RecordBytes(2, 2, Samples(3000)));
+    ASSERT_TRUE(viewer->ImportFile(path.c_str()));
+    std::string points, sets, yMax, name, location, logName;
+    testsupport::DialogDriver driver;
+    driver.ExpectCaption("View Import Properties")
+        .ReadText(CDialog2::IdPoints, &points)
+        .ReadText(CDialog2::IdSets, &sets)
+        .ReadText(CDialog2::IdYMax, &yMax)
+        .ReadText(CDialog2::IdName, &name)
+        .ReadText(CDialog2::IdLocation, &location)
+        .Press(IDCANCEL);
+    driver.ExpectCaption("Chart Advanced Setup").ReadText(CAddcht::IdLogName, &logName).Press(IDOK);
+    viewer->ImportProperties(nullptr);
+    CAddcht advanced(viewer, nullptr);
+    advanced.DoModal(nullptr);
+    EXPECT_EQ(points, "1500");
+    EXPECT_EQ(sets, "2");
+    EXPECT_EQ(yMax, "80.000");
+    EXPECT_EQ(name, "Oven");
+    EXPECT_EQ(location, path);
+    EXPECT_EQ(logName, dir.file("Kiln.log"));
+    EXPECT_STREQ(viewer->LogName, dir.file("Kiln.log").c_str()) << "OK keeps up to 63 characters";
+}
+
+TEST_F(ViewerTest, FileOfTheLineChartIsImported)
+{
+    // The line chart plug-in, loaded as a profile names it, records two values.
+    if (FindDriver("Torvel.dll") < 0) AddDriver(40, "Torvel.dll", "line chart", 0);
+    if (FindDriver("Belvane.dll") < 0) AddDriver(83, "Belvane.dll", "chart viewer", 0);
+    ASSERT_TRUE(LoadDriverDll(FindDriver("Torvel.dll")));
+    ASSERT_TRUE(LoadDriverDll(FindDriver("Belvane.dll")));
+    APToolArray.clear();
+    delete viewer;
+    {
+        testsupport::DialogDriver driver;
+        driver.ExpectCaption("Chart Properties").SetText(1011, "Live").SetText(1012, "2").Press(IDOK);
+        APTCreate(40, nullptr, POINT{0, 0});
+    }
+    auto* display = new WIOBinDisp(nullptr, 300, 40, 80, 30, "PV", 0, 0);
+    AddToarray(display);
+    std::string profile = dir.file("both.prf");
+    {
+        testsupport::DialogDriver driver;
+        driver.ExpectCaption("Chart Properties").SetText(1011, "View").SetText(1012, "3").Press(IDOK);
+        APTCreate(BelvaneDv::Type, nullptr, POINT{0, 0});
+    }
+    ASSERT_EQ(APToolArray.size(), 2u);
+    auto* line = dynamic_cast<APToolMultiCap*>(APToolArray[0]);
+    ASSERT_NE(line, nullptr);
+    line->ConnectSet(display, 0);
+    ASSERT_TRUE(SaveProfile(profile.c_str(), nullptr));
+
+    // Both kinds load from one profile: each takes only its own sets.
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, saved);
+    SetCurrentDirectoryA(dir.path().c_str());
+    ASSERT_TRUE(LoadProfile(profile.c_str(), nullptr));
+    EXPECT_TRUE(PersArray.empty());
+    ASSERT_EQ(APToolArray.size(), 2u);
+    auto* liveChart = dynamic_cast<APToolMultiCap*>(APToolArray[0]);
+    auto* view = dynamic_cast<BelvaneDv*>(APToolArray[1]);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(liveChart->ObC, 40);
+    EXPECT_EQ(view->SetsInUse, 3);
+    EXPECT_STREQ(view->ChartName, "View");
+    ASSERT_EQ(::array.size(), 1u);
+    EXPECT_EQ(liveChart->GetSetNumber(::array[0]), 0);
+    EXPECT_EQ(view->GetSetNumber(::array[0]), -1);
+
+    // The loaded line chart records what its object answers at each capture.
+    for (unsigned long n = 0; n < 4; ++n) liveChart->NotifyAllSets(n);
+    std::vector<std::string> files;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA("CHARTS\\Live *.dat", &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    files.push_back(std::string("CHARTS\\") + data.cFileName);
+    FindClose(find);
+    std::string recorded = dir.path() + "\\" + files[0];
+    ASSERT_TRUE(view->ImportFile(recorded.c_str()));
+    EXPECT_EQ(view->Sets[0]->Position, 4);
+    EXPECT_EQ(view->Sets[0]->GetTime(0), 0.0f);
+    EXPECT_EQ(view->Sets[0]->GetValue(3), view->Sets[0]->GetValue(0)) << "the display's one value";
+    EXPECT_EQ(view->Imported().Header.SetCount, 1);
+    SetCurrentDirectoryA(saved);
+}
