@@ -25,10 +25,10 @@ ProcessEnder SetProcessEnder(ProcessEnder ender)
     return old;
 }
 
-void EndProcessNow()
+void EndProcessNow(int exitCode)
 {
-    if (g_ender) g_ender(3);
-    TerminateProcess(GetCurrentProcess(), 3);
+    if (g_ender) g_ender(exitCode);
+    TerminateProcess(GetCurrentProcess(), UINT(exitCode));
     for (;;) Sleep(INFINITE);
 }
 
@@ -37,8 +37,8 @@ void ErrorBox(const char* text)
     ShowMessageBox(nullptr, text, "Error", MB_OK);
 }
 
-void FatalBox(const char* text, const char* caption)
+void FatalBox(const char* text, const char* caption, int exitCode)
 {
     ShowMessageBox(nullptr, text, caption, MB_OK);
-    EndProcessNow();
+    EndProcessNow(exitCode);
 }

@@ -39,6 +39,8 @@ const char* const Rule61 = "====================================================
 template <class T> void ToPending(HANDLE file, HWND) { PersArray.push_back(new T(file)); }
 template <class T> void ConnToPending(HANDLE file, HWND) { PersArray.push_back(new T(file, hLibMain)); }
 template <class T> void ToCanvas(HANDLE file, HWND window) { ::array.push_back(new T(file, window)); }
+// Objects that draw on the host window they are given at draw time.
+template <class T> void ToCanvasNoWindow(HANDLE file, HWND) { ::array.push_back(new T(file, nullptr)); }
 void DisplayToCanvas(HANDLE file, HWND window) { ::array.push_back(new WIOBinDisp(file, window, 0)); }
 
 struct BuiltIn {
@@ -68,8 +70,8 @@ const BuiltIn BuiltIns[] = {
     {TypeId::WLED2, nullptr, ToCanvas<WLED2>},
     {TypeId::WIOBinDisp, nullptr, DisplayToCanvas},
     {TypeId::WBTN0001, nullptr, ToCanvas<WBTN0001>},
-    {TypeId::WLed0003, nullptr, ToCanvas<WLed0003>},
-    {TypeId::WLed0004, nullptr, ToCanvas<WLed0004>},
+    {TypeId::WLed0003, nullptr, ToCanvasNoWindow<WLed0003>},
+    {TypeId::WLed0004, nullptr, ToCanvasNoWindow<WLed0004>},
 };
 
 const BuiltIn* FindBuiltIn(int32_t type)

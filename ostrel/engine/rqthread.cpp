@@ -125,7 +125,7 @@ void SendAtCursor(HWND window, const char* label, bool sample)
         LONGLONG now = Counter();
         if (Tracing()) {
             TraceTime(now) << label << std::hex << pos << " Action: " << act->GetActName()
-                           << " Owner: " << static_cast<const void*>(act->CDvOwn);
+                           << " Owner: " << reinterpret_cast<uintptr_t>(act->CDvOwn) << std::dec;
             TraceEnd();
         }
         g_lastSend = uint32_t(now);

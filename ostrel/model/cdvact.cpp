@@ -52,6 +52,16 @@ CDvAct::CDvAct(const char* name, CDvAct* next, CDvFirmware* firmware, uint16_t i
     ActType = uint8_t(type);
 }
 
+CDvAct::CDvAct(CDvAct* source)
+{
+    SetHeader();
+    if (!source) return;
+    CDvNext = source->CDvNext;
+    CDvPrior = source->CDvPrior;
+    CDvTAct = source->CDvTAct;
+    CopyText(ActName, source->ActName);
+}
+
 CDvAct::CDvAct(HANDLE file)
 {
     NReLoad(file, RecordSize, Type, "CDvAct");

@@ -59,6 +59,9 @@ public:
     CDvAct(const char* name, CDvAct* next, CDvFirmware* firmware, uint16_t inbound,
            uint16_t outbound, char state, char type);
     explicit CDvAct(HANDLE file);
+    // A new action over the source's chain links, term-act chain and name:
+    // the two share the term-acts, so only one of them may keep the chain.
+    explicit CDvAct(CDvAct* source);
     CDvAct(const CDvAct&) = default;
     CDvAct& operator=(const CDvAct&) = default;
 

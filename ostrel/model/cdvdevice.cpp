@@ -132,9 +132,9 @@ void CDvDevice::DoLMenu(HWND, unsigned short command, long)
 void CDvDevice::GetProperties(bool show, unsigned char mask, HWND window)
 {
     APPOBJ::GetProperties(false, mask, window);
-    WPL.AddPropertyLocal(char(128), "Loc", static_cast<void*>(this));
-    WPL.AddPropertyLocal(1, "Firmware", Fw ? Fw->FWName : "");
-    WPL.AddPropertyLocal(1, "IOIdentifier", int(IOIdentifier));
+    WPL.AddPropertyLocal(char(128), "Loc:", static_cast<void*>(this));
+    WPL.AddPropertyLocal(1, "Firmware:", Fw ? Fw->FWName : "");
+    WPL.AddPropertyLocal(1, "IOIdentifier:", int(IOIdentifier));
     if (show) ShowPropertyDialog(mask, window);
 }
 

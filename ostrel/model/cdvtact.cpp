@@ -115,7 +115,7 @@ CDvDevice* CDvTermAct::Device() const
 void CDvTermAct::Bind(const char* assembly, const char* terminal)
 {
     CDvDevice* device = Device();
-    if (!device) FatalBox("Improper order on TermAct", "Error");
+    if (!device) FatalBox("Improper order on TermAct", "Error", ImproperOrderExitCode);
     for (CDvTermAsm* a = device->TAList; a; a = a->NextAsm()) {
         if (strncmp(a->Name, assembly ? assembly : "", sizeof a->Name) != 0) continue;
         CDvTermination* t = a->FindTerm(terminal);
@@ -299,6 +299,12 @@ CDvActR1::CDvActR1(const char* name, CDvAct* next, CDvFirmware* firmware, uint16
     : CDvAct(name, next, firmware, inbound, outbound, state, type)
 {
     SetHeaderR1();
+}
+
+CDvActR1::CDvActR1(CDvActR1* source) : CDvAct(static_cast<CDvAct*>(source))
+{
+    SetHeaderR1();
+    if (source) CopyText(InUseName, source->InUseName);
 }
 
 CDvActR1::CDvActR1(HANDLE file) : CDvAct()

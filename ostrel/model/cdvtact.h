@@ -145,6 +145,8 @@ public:
     CDvActR1(const char* name, CDvAct* next, CDvFirmware* firmware, uint16_t inbound,
              uint16_t outbound, char state, char type);
     explicit CDvActR1(HANDLE file);
+    // The source form of the action, with the source's in-use name.
+    explicit CDvActR1(CDvActR1* source);
     CDvActR1(const CDvActR1&) = default;
     CDvActR1& operator=(const CDvActR1&) = default;
 

@@ -1,8 +1,13 @@
 #include "firmware.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "cdvact.h"
+#include "cdvdevice.h"
+#include "cdvterm.h"
+#include "cdvtact.h"
+#include "errors.h"
 #include "fileio.h"
 #include "globals.h"
 #include "rqthread.h"
@@ -137,6 +142,24 @@ int CDvFirmware::FindActViaOwner(unsigned ownerId, unsigned ownerType, unsigned 
         if (strncmp(actName, name ? name : "", sizeof(CDvAct::ActName)) == 0) return int(i);
     }
     return -1;
+}
+
+CDvTermAct* CDvFirmware::FindTermActViaName(const char* action, const char* assembly, const char* terminal)
+{
+    if (!CDvOwn) FatalBox("Improper order on TermAct", "Error", ImproperOrderExitCode);
+    CDvAct* act = ActList;
+    while (act && strncmp(act->ActName, action ? action : "", sizeof act->ActName) != 0) act = act->NextAct();
+    if (!act || !act->CDvTAct) return nullptr;
+    CDvTermAct* first = act->CDvTAct;
+    // A chain that runs back into itself is walked once.
+    std::unordered_set<const CDvTermAsm*> seen;
+    for (CDvTermAsm* a = CDvOwn->TAList; a && seen.insert(a).second; a = a->NextAsm()) {
+        if (strncmp(a->Name, assembly ? assembly : "", sizeof a->Name) != 0) continue;
+        std::unordered_set<const CDvTermination*> seenTerms;
+        for (CDvTermination* t = a->CDvTrm; t && seenTerms.insert(t).second; t = t->NextTerm())
+            if (t->CDvTAct == first && strncmp(t->Name, terminal ? terminal : "", sizeof t->Name) == 0) return first;
+    }
+    return nullptr;
 }
 
 CDvFwGrp::CDvFwGrp() = default;

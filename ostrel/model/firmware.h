@@ -8,6 +8,7 @@
 #include "persist.h"
 
 class CDvAct;
+class CDvTermAct;
 class CDvDevice;
 class CDvData;
 class CDvFwGrp;
@@ -49,6 +50,10 @@ public:
     // Index in PersArray of the first loaded action record with these owner ids,
     // type id and action name; -1 when there is none.
     int FindActViaOwner(unsigned ownerId, unsigned ownerType, unsigned type, const char* name);
+    // The first term-act of the action `action`, when the device's assembly
+    // `assembly` holds a terminal `terminal` bound to it; null otherwise.
+    // Without a device the model is built out of order: the process ends.
+    CDvTermAct* FindTermActViaName(const char* action, const char* assembly, const char* terminal);
 
 private:
     void SetHeader();

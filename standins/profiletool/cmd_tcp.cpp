@@ -7,6 +7,9 @@
 //   tcp receive N [MS]           wait up to MS ms (default 10000) for N blocks and print
 //                                each as: received COUNT bytes "TEXT"
 //   tcp close                    stop the channel: its thread ends, its sockets close
+// The socket headers go before the tool's <windows.h>.
+#include <winsock2.h>
+
 #include "tool.h"
 
 #include <cstdio>

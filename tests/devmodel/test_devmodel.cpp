@@ -82,7 +82,40 @@ TEST_F(DevModel, TermActsBindByAssemblyAndTerminalName)
     delete c;
 }
 
-TEST(DevModelDeath, TermActBeforeTheFirmwareKnowsItsDeviceEndsTheProcess)
+TEST_F(DevModel, FindTermActViaNameNeedsTheActionsFirstTermActOnThatTerminal)
+{
+    CDvDevice* d = PlaceDevice();
+    CDvAct* act = FindAct(d, "Poll Range");
+    CDvTermAct* first = act->CDvTAct;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->CDvTrm, nullptr);
+    const char* assembly = first->CDvTrm->CDvOwn->Name;
+    const char* terminal = first->CDvTrm->Name;
+    // A terminal that exists in its assembly but carries another action's term-act.
+    CDvTermination* otherTerm = FindAct(d, "Poll Alarms")->CDvTAct->CDvTrm;
+    ASSERT_NE(otherTerm, nullptr);
+
+    struct Case { const char *action, *assembly, *terminal; bool found; };
+    const Case cases[] = {
+        {"Poll Range", assembly, terminal, true},
+        {"No Such Action", assembly, terminal, false},
+        {"Poll Range", "NoSuchAsm", terminal, false},
+        {"Poll Range", otherTerm->CDvOwn->Name, otherTerm->Name, false},
+        {"Poll Range", assembly, "nope", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(d->Fw->FindTermActViaName(c.action, c.assembly, c.terminal), c.found ? first : nullptr)
+            << c.action << " / " << c.assembly << " / " << c.terminal;
+
+    // An assembly chain that runs back to its start is walked once.
+    CDvTermAsm* last = d->TAList;
+    while (last->NextAsm()) last = last->NextAsm();
+    last->CDvNext = d->TAList;
+    EXPECT_EQ(d->Fw->FindTermActViaName("Poll Range", "NoSuchAsm", terminal), nullptr);
+    last->CDvNext = nullptr;
+}
+
+TEST(DevModelDeath, ModelBuiltOutOfOrderEndsTheProcessWithCodeOne)
 {
     EXPECT_EXIT(
         {
@@ -90,7 +123,44 @@ TEST(DevModelDeath, TermActBeforeTheFirmwareKnowsItsDeviceEndsTheProcess)
             CDvAct act("a", nullptr, &fw, 1, 1, 0);
             CDvTermAct t("x", nullptr, &act, "A", "1");
         },
-        testing::ExitedWithCode(3), "BOX\\[Error\\] Improper order on TermAct");
+        testing::ExitedWithCode(1), "BOX\\[Error\\] Improper order on TermAct");
+    EXPECT_EXIT(
+        {
+            CDvFirmware fw("fw", nullptr, 0);
+            fw.FindTermActViaName("a", "A", "1");
+        },
+        testing::ExitedWithCode(1), "BOX\\[Error\\] Improper order on TermAct");
+}
+
+TEST(DevModelActions, SourceFormsTakeTheChainLinksTermActsAndNames)
+{
+    CDvActR1 source("Poll PV", nullptr, nullptr, 3, 4, 1);
+    CopyText(source.InUseName, "PV poll");
+    source.CDvNext = reinterpret_cast<CDvBaseList*>(0x1000);
+    CDvTermAct* chain = reinterpret_cast<CDvTermAct*>(0x2000);
+    source.CDvTAct = chain;
+
+    CDvAct plain(static_cast<CDvAct*>(&source));
+    EXPECT_EQ(plain.ObC, 4);
+    EXPECT_EQ(plain.ObSize, 116);
+    EXPECT_STREQ(plain.ObDesc, "Act");
+    EXPECT_STREQ(plain.ActName, "Poll PV");
+    EXPECT_EQ(plain.CDvNext, source.CDvNext);
+    EXPECT_EQ(plain.CDvTAct, chain);
+    EXPECT_EQ(plain.IBMsgId, 0);   // ids and state are not taken
+
+    CDvActR1 r1(&source);
+    EXPECT_EQ(r1.ObC, 101);
+    EXPECT_EQ(r1.ObSize, 144);
+    EXPECT_STREQ(r1.ActName, "Poll PV");
+    EXPECT_STREQ(r1.InUseName, "PV poll");
+    EXPECT_EQ(r1.CDvTAct, chain);
+
+    // The copies share the source's term-acts: none of them owns a real chain here.
+    for (CDvAct* a : {static_cast<CDvAct*>(&plain), static_cast<CDvAct*>(&r1), static_cast<CDvAct*>(&source)}) {
+        a->CDvTAct = nullptr;
+        a->CDvNext = nullptr;
+    }
 }
 
 TEST_F(DevModel, TerminalStatesChangeOnlyAsAllowed)
@@ -446,7 +516,10 @@ TEST_F(DevModel, PropertiesOfAnIOPointNameItsActionAndTerminalOnlyWhenWired)
     EXPECT_TRUE(has(unwired, "CDvTAct"));
     delete lamp;
     d->GetProperties(false, 1, nullptr);
-    EXPECT_TRUE(has(lines(), "Firmware: \tN/A Standard Comms"));
+    std::vector<std::string> device = lines();
+    EXPECT_TRUE(has(device, "Loc:: \t"));
+    EXPECT_TRUE(has(device, "Firmware:: \tN/A Standard Comms"));
+    EXPECT_TRUE(has(device, "IOIdentifier:: \t"));
 }
 
 namespace {

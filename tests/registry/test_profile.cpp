@@ -15,6 +15,8 @@
 #include "registryfixture.h"
 #include "testsupport.h"
 #include "wiomsg.h"
+#include "wled.h"
+#include "wledev.h"
 
 using namespace regtest;
 using testsupport::Bytes;
@@ -514,4 +516,30 @@ TEST(Profile, RecordThatCannotBeWrittenFailsTheSave)
     EXPECT_EQ(testsupport::ReadFileBytes(path), (std::vector<uint8_t>{4, 5, 6})) << "the earlier file is kept";
     ::array.clear();
     DevStat = false;
+}
+
+TEST(Profile, EventLedsAreLoadedWithoutAWindow)
+{
+    testsupport::TempDir dir;
+    HWND window = testsupport::MakeTestWindow();
+    ::array.clear();
+    APToolArray.clear();
+    ::array.push_back(new WLED1(window, 10, 10, 20, 20, "SQUARE LED"));
+    ::array.push_back(new WLed0003(window, 40, 10, 20, 20, "SQUARE LED"));
+    ::array.push_back(new WLed0004(window, 70, 10, 20, 20, "ROUND LED"));
+    std::string path = dir.file("Leds.prf");
+    ASSERT_EQ(SaveProfile(path.c_str(), window), 1);
+    ASSERT_EQ(LoadProfile(path.c_str(), window), 1);
+    ASSERT_EQ(::array.size(), 3u);
+    EXPECT_EQ(::array[0]->HWnd, window);   // the plain LED takes the host window
+    EXPECT_EQ(::array[1]->ObC, TypeId::WLed0003);
+    EXPECT_EQ(::array[1]->HWnd, nullptr);
+    EXPECT_EQ(::array[2]->HWnd, nullptr);
+    ::array.clear();
+    DestroyWindow(window);
+}
+
+TEST(Profile, DriverListDialogHasItsIcon)
+{
+    EXPECT_NE(LoadIconA(hLibMain, MAKEINTRESOURCEA(165)), nullptr);
 }

@@ -392,6 +392,11 @@ TEST_F(RQThreadTest, RealThreadPollsThroughTheHostWindow)
     std::string trace = testsupport::ReadFileText("DRQdump.txt").substr(traced);
     EXPECT_EQ(trace.find("RQTimeout"), std::string::npos) << "every wait ended by its reply";
     EXPECT_NE(trace.find("<-- Request Received CurPos: 2"), std::string::npos);
+    // The owner is written in plain hexadecimal.
+    char owner[40];
+    std::snprintf(owner, sizeof owner, " Owner: %x\n", unsigned(reinterpret_cast<uintptr_t>(dev.acts[0]->CDvOwn)));
+    EXPECT_NE(trace.find(owner), std::string::npos) << trace;
+    EXPECT_EQ(trace.find(" Owner: 0x"), std::string::npos);
     DestroyWindow(host);
 }
 
