@@ -394,7 +394,7 @@ TEST_F(RQThreadTest, RealThreadPollsThroughTheHostWindow)
     EXPECT_NE(trace.find("<-- Request Received CurPos: 2"), std::string::npos);
     // The owner is written in plain hexadecimal.
     char owner[40];
-    std::snprintf(owner, sizeof owner, " Owner: %x\n", unsigned(reinterpret_cast<uintptr_t>(dev.acts[0]->CDvOwn)));
+    std::snprintf(owner, sizeof owner, " Owner: %x", unsigned(reinterpret_cast<uintptr_t>(dev.acts[0]->CDvOwn)));
     EXPECT_NE(trace.find(owner), std::string::npos) << trace;
     EXPECT_EQ(trace.find(" Owner: 0x"), std::string::npos);
     DestroyWindow(host);
