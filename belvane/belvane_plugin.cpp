@@ -2,7 +2,6 @@
 //   ordinal 1 APToolCreate (type): places a new viewer (type 83);
 //   ordinal 2 APToolLoad (type, file): reads a viewer, its sets and its buttons.
 #include <windows.h>
-#include <commctrl.h>
 
 #include "appref.h"
 #include "belvanedv.h"
@@ -34,14 +33,7 @@ void TestDll() {}
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES};
-    InitCommonControlsEx(&controls);
     hBelvaneInst = instance;
-    if (reason == DLL_PROCESS_ATTACH) {
-        AddMenuArrayItems(new MenuClass(BelvaneDv::Type, "Chart Viewer T2"));
-        hBelvaneRes = LoadLibraryA("Sefrin.dll");
-    } else if (reason == DLL_PROCESS_DETACH) {
-        CloseChartLog();
-    }
+    ChartLibraryEntry(reason, BelvaneDv::Type, "Chart Viewer T2", hBelvaneRes);
     return TRUE;
 }

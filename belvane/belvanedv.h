@@ -51,7 +51,7 @@ public:
     // The imported samples as CSV rows into the log file (replaced).
     void ExportChart();
     void OutputData(int set, int32_t seconds, float value);
-    void ImportProperties(HWND window);
+    void ImportProperties(HWND window) override;
     // The clock time and value under a point of the plot, in a message box.
     void GetCursorPos(HWND window, POINT point);
     // The read-out text of a point (" hh:mm:ss, value").

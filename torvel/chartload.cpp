@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include <commctrl.h>
+
+#include "appref.h"
 #include "charttool.h"
+#include "menuarray.h"
 #include "fileio.h"
 #include "globals.h"
 #include "profile.h"
@@ -43,4 +47,16 @@ void PlaceChartTool(ChartTool* chart)
         return;
     }
     chart->GenFloatData(chart->SetCount);
+}
+
+void ChartLibraryEntry(DWORD reason, int type, const char* menuCaption, HINSTANCE& resources)
+{
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES};
+    InitCommonControlsEx(&controls);
+    if (reason == DLL_PROCESS_ATTACH) {
+        AddMenuArrayItems(new MenuClass(type, menuCaption));
+        resources = LoadLibraryA("Sefrin.dll");
+    } else if (reason == DLL_PROCESS_DETACH) {
+        CloseChartLog();
+    }
 }

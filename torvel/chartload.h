@@ -20,3 +20,7 @@ bool LoadChartButton(int type, HANDLE file, int ownerType);
 // A chart placed from the menu: listed, on the current layer, then the
 // properties dialog; Cancel takes it away again, OK makes its sets anew.
 void PlaceChartTool(ChartTool* chart);
+// What the chart libraries do on every call of their entry: the bar and
+// cool controls; on process attach their menu entry and the resource
+// library; on detach the log closes.
+void ChartLibraryEntry(DWORD reason, int type, const char* menuCaption, HINSTANCE& resources);

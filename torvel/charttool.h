@@ -108,6 +108,7 @@ public:
     void ConnectSet(APPOBJ* object, short set) override;
     void NotifyAllSets(unsigned long count) override;
     short GetSetNumber(APPOBJ* object) override;
+    short GetSetCount() override { return SetsInUse; }
 
     // One chart command (the table of the chart's menu, buttons and report).
     virtual void Execute(HWND window, int command);
@@ -119,6 +120,8 @@ public:
     virtual void RenderToOutDC(HWND window, int dx, int dy, int layer, int flags) = 0;
     // The caption of the third own context-menu entry ("Configure"/"Define").
     virtual const char* DefineCaption() const = 0;
+    // The viewer's import properties (the chart button of index 12 there).
+    virtual void ImportProperties(HWND window) {}
     // The overlay was released (zoom band, or the cursor point).
     virtual void OverlayDone(HWND window, int mode, RECT band);
 

@@ -2,7 +2,6 @@
 //   ordinal 1 APToolCreate (type): places a new chart (type 40);
 //   ordinal 2 APToolLoad (type, file): reads a chart, its sets and its buttons.
 #include <windows.h>
-#include <commctrl.h>
 
 #include "chartload.h"
 #include "appref.h"
@@ -40,14 +39,7 @@ void TestDll() {}
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES};
-    InitCommonControlsEx(&controls);
     hTorvelInst = instance;
-    if (reason == DLL_PROCESS_ATTACH) {
-        AddMenuArrayItems(new MenuClass(TorvelDv::Type, "QVX Line Chart V2"));
-        hTorvelRes = LoadLibraryA("Sefrin.dll");
-    } else if (reason == DLL_PROCESS_DETACH) {
-        CloseChartLog();
-    }
+    ChartLibraryEntry(reason, TorvelDv::Type, "QVX Line Chart V2", hTorvelRes);
     return TRUE;
 }
