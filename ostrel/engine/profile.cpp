@@ -27,6 +27,10 @@
 #include "globals.h"
 #include "menuarray.h"
 #include "registry.h"
+#include "sysbindisp.h"
+#include "sysbtn2.h"
+#include "sysgraphic.h"
+#include "sysled.h"
 
 namespace {
 
@@ -72,6 +76,13 @@ const BuiltIn BuiltIns[] = {
     {TypeId::WBTN0001, nullptr, ToCanvas<WBTN0001>},
     {TypeId::WLed0003, nullptr, ToCanvasNoWindow<WLed0003>},
     {TypeId::WLed0004, nullptr, ToCanvasNoWindow<WLed0004>},
+    {TypeId::WSYSLED1, nullptr, ToCanvas<WSYSLED1>},
+    {TypeId::WSYSBTN1, nullptr, ToCanvas<WSYSBTN1>},
+    {TypeId::WSYSBTN2, nullptr, ToCanvas<WSYSBTN2>},
+    {TypeId::WSYSBTN3, nullptr, ToCanvas<WSYSBTN3>},
+    {TypeId::WSYSBKRect, nullptr, ToCanvasNoWindow<WSYSBKRect>},
+    {TypeId::WSYSLine, nullptr, ToCanvas<WSYSLine>},
+    {TypeId::WSysBinDisp, nullptr, ToCanvas<WSysBinDisp>},
 };
 
 const BuiltIn* FindBuiltIn(int32_t type)
@@ -186,6 +197,8 @@ int LoadProfile(const char* path, HWND window)
         DRq.DRQReplyPos = -1;
         ClearCommLeds();
     }
+    // A password typed for one screen does not unlock the next one.
+    PasswordAccepted = 0;
     if (window) InvalidateRect(window, nullptr, TRUE);
 
     int32_t type = 0;

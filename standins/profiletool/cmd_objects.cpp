@@ -9,7 +9,8 @@
 //   text TEXT [DX DY]            attach a text to the object placed last, at DX,DY from
 //                                the object's corner (default 0,0)
 //   layer N                      put the object placed last on layer N (-1 every layer)
-//   colors ON OFF                the on and off colours (RRGGBB hex) of the LED placed last
+//   colors ON OFF                the on and off colours (RRGGBB hex) of the LED, system lamp or
+//                                system button placed last
 //   format DTYPE [DECIMALS]      the data type (e.g. 15 IEEE float, 2 word) and decimal places
 //                                of the value display placed last, as its set-up dialog sets them
 #include "tool.h"
@@ -27,6 +28,7 @@
 #include "wiomsg.h"
 #include "wled.h"
 #include "wledev.h"
+#include "sysled.h"
 #include "errors.h"
 #include "globals.h"
 #include "iobase.h"
@@ -77,6 +79,9 @@ void Colors(const Words& w)
     } else if (WLED2* round = dynamic_cast<WLED2*>(o)) {
         round->OnColor = on;
         round->OffColor = off;
+    } else if (WSYSLED1* lamp = dynamic_cast<WSYSLED1*>(o)) {
+        lamp->OnColor = on;
+        lamp->OffColor = off;
     } else {
         throw Failure{"the object placed last is not an LED"};
     }
