@@ -34,13 +34,19 @@ mkdir -p "$demo"
 # both values (red PV, blue SV; it records into CHARTS\ beside the profile),
 # and its poll requests; an event controller whose log records the alarm LEDs' changes
 # (class "Alarm" sounds alarm.wav when an alarm comes, "Cleared" only logs
-# when it goes); the port set-up of the profile in Kavrun.ini.
+# when it goes); a background rectangle behind the lamps and displays, the
+# communication lamps that the request thread switches, Start and Stop
+# Polling buttons; the port set-up of the profile in Kavrun.ini.
 cat >"$demo/demo.txt" <<'SCRIPT'
 env 1
 driver 9 Zenmar4.dll 2 "Fuji controller"
 driver 10 Pellom.dll 0 "Event recorder"
 driver 40 Torvel.dll 0 "Line chart"
 place 0x2000009 0 0
+sysbgo Rectangle
+moveto 240 20
+resizeto 400 300
+setcolor E8E8E8
 place 37 440 40
 eventlog events.log
 eventclass Alarm alarm.wav 1 1 0
@@ -79,6 +85,22 @@ format 15 1
 bind "Fuji3,7-8H"
 capture 1
 text "SV" -30 6
+systools "Comm In Status"
+moveto 540 40
+resizeto 580 60
+colors 20FF20 204020
+text "Comm In" 44 4
+systools "Comm Out Status"
+moveto 540 80
+resizeto 580 100
+colors FFD020 404020
+text "Comm Out" 44 4
+systools "Start Polling"
+moveto 540 140
+resizeto 620 170
+systools "Stop Polling"
+moveto 540 190
+resizeto 620 220
 request "Poll Range"
 request "Poll PV/SV"
 request "Poll Alarms"

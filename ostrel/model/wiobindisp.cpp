@@ -279,37 +279,12 @@ void WIOBinDisp::SetFontType(LOGFONTA font)
 
 void WIOBinDisp::ResizeTo(HWND window, int x, int y, int, int)
 {
-    {
-        win::WindowDC dc(window);
-        if (dc.get()) {
-            COLORREF back = GetSysColor(COLOR_WINDOW);
-            {
-                win::Pen pen(CreatePen(PS_SOLID, 1, back));
-                win::Brush brush(CreateSolidBrush(back));
-                win::Select usePen(dc, pen);
-                win::Select useBrush(dc, brush);
-                Rectangle(dc, DispRect.left + DrawX, DispRect.top + DrawY, DispRect.right + DrawX,
-                          DispRect.bottom + DrawY);
-            }
-            win::Brush fill(CreateSolidBrush(DispColor));
-            win::Select useFill(dc, fill);
-            Rectangle(dc, X + DrawX, Y + DrawY, x + DrawX, y + DrawY);
-        }
-    }
-    Width = x - DispRect.left;
-    Height = y - DispRect.top;
-    DispRect.right = x;
-    DispRect.bottom = y;
+    RefillBoxTo(*this, DispRect, DispColor, window, x, y);
 }
 
 void WIOBinDisp::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, int)
 {
-    FocusOver(window, HitRect);
-    APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
-    FocusOver(window, HitRect);
-    DispRect = {x, y, x + Width, y + Height};
-    X = x;
-    Y = y;
+    MoveBoxTo(*this, DispRect, window, x, y, layerA, layerB);
 }
 
 void WIOBinDisp::DoMenu(HMENU menu)

@@ -40,6 +40,68 @@ void DrawSunkenBox(HDC dc, const RECT& box, int dx, int dy, COLORREF fill)
     LineTo(dc, box.left + dx + 1, box.bottom + dy - 1);
 }
 
+void DrawLampBox(HDC dc, const RECT& box, int dx, int dy, COLORREF fill)
+{
+    win::Brush brush(CreateSolidBrush(fill));
+    win::Select useBrush(dc, brush);
+    Rectangle(dc, box.left + dx, box.top + dy, box.right + dx, box.bottom + dy);
+    win::Pen white(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+    win::Select usePen(dc, white);
+    MoveToEx(dc, box.right + dx - 1, box.top + dy + 1, nullptr);
+    LineTo(dc, box.left + dx, box.top + dy + 1);
+    LineTo(dc, box.left + dx, box.bottom + dy - 1);
+}
+
+namespace {
+void GrowBoxTo(APPBase& object, RECT& box, int x, int y)
+{
+    object.Width = x - box.left;
+    object.Height = y - box.top;
+    box.right = x;
+    box.bottom = y;
+}
+}  // namespace
+
+void MoveBoxTo(APPBase& object, RECT& box, HWND window, int x, int y, int layerA, int layerB)
+{
+    FocusOver(window, object.HitRect);
+    object.APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
+    FocusOver(window, object.HitRect);
+    box = {x, y, x + object.Width, y + object.Height};
+    object.X = x;
+    object.Y = y;
+}
+
+void ResizeBoxTo(APPBase& object, RECT& box, HWND window, int x, int y, int layerA, int layerB)
+{
+    FocusOver(window, object.HitRect);
+    object.APPBase::ResizeTo(window, x, y, layerA, layerB);
+    FocusOver(window, object.HitRect);
+    GrowBoxTo(object, box, x, y);
+}
+
+void RefillBoxTo(APPBase& object, RECT& box, COLORREF fill, HWND window, int x, int y)
+{
+    {
+        win::WindowDC dc(window);
+        if (dc.get()) {
+            int dx = object.DrawX, dy = object.DrawY;
+            COLORREF back = GetSysColor(COLOR_WINDOW);
+            {
+                win::Pen pen(CreatePen(PS_SOLID, 1, back));
+                win::Brush brush(CreateSolidBrush(back));
+                win::Select usePen(dc, pen);
+                win::Select useBrush(dc, brush);
+                Rectangle(dc, box.left + dx, box.top + dy, box.right + dx, box.bottom + dy);
+            }
+            win::Brush filled(CreateSolidBrush(fill));
+            win::Select useFill(dc, filled);
+            Rectangle(dc, object.X + dx, object.Y + dy, x + dx, y + dy);
+        }
+    }
+    GrowBoxTo(object, box, x, y);
+}
+
 namespace {
 
 void InvalidateGrown(HWND window, const RECT& rect)
@@ -123,12 +185,7 @@ struct LedParts {
     template <class Led>
     static void MoveToPos(Led& led, HWND window, int x, int y, int layerA, int layerB)
     {
-        FocusOver(window, led.HitRect);
-        led.APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
-        FocusOver(window, led.HitRect);
-        led.LEDRect = {x, y, x + led.Width, y + led.Height};
-        led.X = x;
-        led.Y = y;
+        MoveBoxTo(led, led.LEDRect, window, x, y, layerA, layerB);
     }
 
     template <class Led>
@@ -214,16 +271,7 @@ void WLED1::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     ReadStatus();
     {
         win::WindowDC dc(window);
-        if (dc.get()) {
-            win::Brush brush(CreateSolidBrush(Status == 1 ? OnColor : OffColor));
-            win::Select useBrush(dc, brush);
-            Rectangle(dc, LEDRect.left + dx, LEDRect.top + dy, LEDRect.right + dx, LEDRect.bottom + dy);
-            win::Pen white(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
-            win::Select usePen(dc, white);
-            MoveToEx(dc, LEDRect.right + dx - 1, LEDRect.top + dy + 1, nullptr);
-            LineTo(dc, LEDRect.left + dx, LEDRect.top + dy + 1);
-            LineTo(dc, LEDRect.left + dx, LEDRect.bottom + dy - 1);
-        }
+        if (dc.get()) DrawLampBox(dc, LEDRect, dx, dy, Status == 1 ? OnColor : OffColor);
     }
     DrawX = dx;
     DrawY = dy;
@@ -253,10 +301,7 @@ void WLED1::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, in
 void WLED1::ResizeTo(HWND window, int x, int y, int layerA, int layerB)
 {
     trap(TrhWnd, "wled1::resizeto");
-    FocusOver(window, HitRect);
-    APPBase::ResizeTo(window, x, y, layerA, layerB);
-    FocusOver(window, HitRect);
-    LedParts::GrowTo(*this, x, y);
+    ResizeBoxTo(*this, LEDRect, window, x, y, layerA, layerB);
 }
 
 void WLED1::HighLite(HWND window, int layerA, int layerB, int dx, int dy)

@@ -131,3 +131,15 @@ void FocusOver(HWND window, const RECT& rect);
 // A sunken box: `box` moved by dx, dy, filled in `fill` inside a grey frame,
 // with a silver shade along its right and bottom edges.
 void DrawSunkenBox(HDC dc, const RECT& box, int dx, int dy, COLORREF fill);
+// A lamp box: `box` moved by dx, dy, filled in `fill` inside a black frame,
+// with a white bevel along its top and left edges.
+void DrawLampBox(HDC dc, const RECT& box, int dx, int dy, COLORREF fill);
+
+// Objects that keep a drawing rectangle equal to their box (`box`):
+// moved with the focus rectangle shown and removed round the base move,
+// and sized likewise, the rectangle following the box.
+void MoveBoxTo(APPBase& object, RECT& box, HWND window, int x, int y, int layerA, int layerB);
+void ResizeBoxTo(APPBase& object, RECT& box, HWND window, int x, int y, int layerA, int layerB);
+// Sized without a focus rectangle: the old rectangle (at the last draw
+// offsets) erased in the window colour, the new one filled in `fill`.
+void RefillBoxTo(APPBase& object, RECT& box, COLORREF fill, HWND window, int x, int y);

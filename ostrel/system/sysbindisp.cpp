@@ -175,37 +175,12 @@ void WSysBinDisp::ReDraw(HWND window, int, int, int layerA, int layerB, bool cle
 
 void WSysBinDisp::ResizeTo(HWND window, int x, int y, int, int)
 {
-    {
-        win::WindowDC dc(window);
-        if (dc.get()) {
-            COLORREF back = GetSysColor(COLOR_WINDOW);
-            {
-                win::Pen pen(CreatePen(PS_SOLID, 1, back));
-                win::Brush brush(CreateSolidBrush(back));
-                win::Select usePen(dc, pen);
-                win::Select useBrush(dc, brush);
-                Rectangle(dc, BoxRect.left + DrawX, BoxRect.top + DrawY, BoxRect.right + DrawX,
-                          BoxRect.bottom + DrawY);
-            }
-            win::Brush fill(CreateSolidBrush(BoxColor));
-            win::Select useFill(dc, fill);
-            Rectangle(dc, X + DrawX, Y + DrawY, x + DrawX, y + DrawY);
-        }
-    }
-    Width = x - BoxRect.left;
-    Height = y - BoxRect.top;
-    BoxRect.right = x;
-    BoxRect.bottom = y;
+    RefillBoxTo(*this, BoxRect, BoxColor, window, x, y);
 }
 
 void WSysBinDisp::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, int)
 {
-    FocusOver(window, HitRect);
-    APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
-    FocusOver(window, HitRect);
-    BoxRect = sysobj::BoxOf(x, y, Width, Height);
-    X = x;
-    Y = y;
+    MoveBoxTo(*this, BoxRect, window, x, y, layerA, layerB);
 }
 
 void WSysBinDisp::DeleteReference(APPBase*) { CaptureTool = nullptr; }

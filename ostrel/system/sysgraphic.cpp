@@ -102,23 +102,12 @@ void WSYSBKRect::ReDraw(HWND window, int, int, int layerA, int layerB, bool clea
 
 void WSYSBKRect::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, int)
 {
-    FocusOver(window, HitRect);
-    APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
-    FocusOver(window, HitRect);
-    RectArea = sysobj::BoxOf(x, y, Width, Height);
-    X = x;
-    Y = y;
+    MoveBoxTo(*this, RectArea, window, x, y, layerA, layerB);
 }
 
 void WSYSBKRect::ResizeTo(HWND window, int x, int y, int layerA, int layerB)
 {
-    FocusOver(window, HitRect);
-    APPBase::ResizeTo(window, x, y, layerA, layerB);
-    FocusOver(window, HitRect);
-    Width = x - RectArea.left;
-    Height = y - RectArea.top;
-    RectArea.right = x;
-    RectArea.bottom = y;
+    ResizeBoxTo(*this, RectArea, window, x, y, layerA, layerB);
 }
 
 void WSYSBKRect::HighLite(HWND window, int layerA, int layerB, int dx, int dy)
@@ -126,7 +115,8 @@ void WSYSBKRect::HighLite(HWND window, int layerA, int layerB, int dx, int dy)
     APPBase::HighLite(window, layerA, layerB, dx, dy);
 }
 
-void WSYSBKRect::UnHighLite(HWND, int, int) {}
+// The selection frame goes with its area, as for the other canvas objects.
+void WSYSBKRect::UnHighLite(HWND window, int layerA, int layerB) { APPBase::UnHighLite(window, layerA, layerB); }
 
 void WSYSBKRect::SetColor(HWND window, unsigned long color, int layerA, int layerB)
 {

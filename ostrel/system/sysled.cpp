@@ -115,14 +115,8 @@ WSYSLED1::WSYSLED1(WSYSLED1* source) : APPOBJ(static_cast<APPOBJ*>(source))
 
 WSYSLED1::WSYSLED1(const WSYSLED1& other) : APPOBJ(other)
 {
-    OffColor = other.OffColor;
-    OnColor = other.OnColor;
-    LedRect = other.LedRect;
-    LedState = other.LedState;
-    LedIndex = other.LedIndex;
-    TextChain = nullptr;
-    sysobj::CopyTexts(*this, other);
-    LedConn = other.LedConn ? new MimicIOConn(0, 0, hLibMain, this) : nullptr;
+    TextChain = nullptr;   // the source's chain stays the source's
+    *this = other;
 }
 
 WSYSLED1& WSYSLED1::operator=(const WSYSLED1& other)
@@ -138,6 +132,7 @@ WSYSLED1& WSYSLED1::operator=(const WSYSLED1& other)
     LedIndex = other.LedIndex;
     TextChain = nullptr;
     sysobj::CopyTexts(*this, other);
+    if (!conn && other.LedConn) conn = new MimicIOConn(0, 0, hLibMain, this);
     LedConn = conn;
     return *this;
 }
@@ -167,16 +162,7 @@ void WSYSLED1::DrawLamp(HWND window, int dx, int dy, int layerA, int layerB)
     if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
         win::WindowDC dc(window);
-        if (dc.get()) {
-            win::Brush brush(CreateSolidBrush(LedState == 1 ? OnColor : OffColor));
-            win::Select useBrush(dc, brush);
-            Rectangle(dc, LedRect.left + dx, LedRect.top + dy, LedRect.right + dx, LedRect.bottom + dy);
-            win::Pen white(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
-            win::Select usePen(dc, white);
-            MoveToEx(dc, LedRect.right + dx - 1, LedRect.top + dy + 1, nullptr);
-            LineTo(dc, LedRect.left + dx, LedRect.top + dy + 1);
-            LineTo(dc, LedRect.left + dx, LedRect.bottom + dy - 1);
-        }
+        if (dc.get()) DrawLampBox(dc, LedRect, dx, dy, LedState == 1 ? OnColor : OffColor);
     }
     DrawX = dx;
     DrawY = dy;
@@ -196,23 +182,12 @@ void WSYSLED1::ReDraw(HWND window, int, int, int layerA, int layerB, bool clearF
 
 void WSYSLED1::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, int)
 {
-    FocusOver(window, HitRect);
-    APPBase::MoveToPos(window, x, y, layerA, layerB, 0, 0);
-    FocusOver(window, HitRect);
-    LedRect = sysobj::BoxOf(x, y, Width, Height);
-    X = x;
-    Y = y;
+    MoveBoxTo(*this, LedRect, window, x, y, layerA, layerB);
 }
 
 void WSYSLED1::ResizeTo(HWND window, int x, int y, int layerA, int layerB)
 {
-    FocusOver(window, HitRect);
-    APPBase::ResizeTo(window, x, y, layerA, layerB);
-    FocusOver(window, HitRect);
-    Width = x - LedRect.left;
-    Height = y - LedRect.top;
-    LedRect.right = x;
-    LedRect.bottom = y;
+    ResizeBoxTo(*this, LedRect, window, x, y, layerA, layerB);
 }
 
 void WSYSLED1::HighLite(HWND window, int layerA, int layerB, int dx, int dy)

@@ -15,8 +15,6 @@
 //                                line's first end) as a move on the canvas does
 //   resizeto X Y                 resize it so that its bottom right corner (a line's second
 //                                end) lies at X,Y
-//   appstate N                   the application state (0 editing, 2 running: a press then runs
-//                                the objects under the cursor, see "press")
 #include "tool.h"
 
 #include <cstdio>
@@ -144,12 +142,10 @@ void MoveTo(const Words& w)
     LastObject()->MoveToPos(Canvas, int(Arg(w, 1, "x")), int(Arg(w, 2, "y")), -1, -1, 0, 0);
 }
 void ResizeTo(const Words& w) { LastObject()->ResizeTo(Canvas, int(Arg(w, 1, "x")), int(Arg(w, 2, "y")), -1, -1); }
-void AppStateCmd(const Words& w) { AppState = uint8_t(Arg(w, 1, "the application state")); }
 
 }  // namespace
 }  // namespace profiletool
 
 using namespace profiletool;
 PROFILETOOL_COMMANDS({"systools", SysTools}, {"sysbgo", SysBgo}, {"define", Define}, {"setcolor", SetColorCmd},
-                     {"toggle", ToggleCmd}, {"moveto", MoveTo}, {"resizeto", ResizeTo},
-                     {"appstate", AppStateCmd})
+                     {"toggle", ToggleCmd}, {"moveto", MoveTo}, {"resizeto", ResizeTo})
