@@ -7,14 +7,15 @@
 #include <cstdint>
 
 #include "dlg/dialog.h"
-#include "win/scoped.h"
+#include "swatches.h"
 
 class CSysbtn1 : public dlg::Dialog {
 public:
     enum { Template = 171, LayerEdit = 1000, CloseSwatch = 1025, OpenSwatch = 1026, OpenButton = 1027,
            CloseButton = 1028 };
 
-    // window: the canvas (kept, not used); the colours are the button's.
+    // window: the canvas (kept, not used); the colours are the button's lit
+    // (open) and dark (close) colours.
     CSysbtn1(HWND window, int layer, uint32_t* openColor, uint32_t* closeColor);
 
     int Layer() const { return layer_; }
@@ -29,9 +30,5 @@ private:
     int layer_;
     uint32_t* openTarget_;
     uint32_t* closeTarget_;
-    unsigned long open_;
-    unsigned long close_;
-    // The swatch brushes live as long as the dialog.
-    win::Brush openBrush_;
-    win::Brush closeBrush_;
+    ColorSwatches swatches_;
 };

@@ -134,6 +134,32 @@ TEST_F(SystemDialogs, SetApplicationLayer)
     }
     EXPECT_EQ(help->ButtonTarget, 0) << "no number is layer 0";
 
+    // The colours come from the colour chooser; OK stores them, Cancel does not.
+    {
+        DialogDriver driver;
+        auto& script = driver.ExpectCaption("Set Application Layer");
+        script.Press(1027);
+        driver.ExpectCaption("Color").SetText(706, "0").SetText(707, "200").SetText(708, "0").Press(IDOK);
+        script.Press(1028);
+        driver.ExpectCaption("Color").SetText(706, "200").SetText(707, "0").SetText(708, "0").Press(IDOK);
+        script.Press(IDCANCEL);
+        help->DefineIOMessage(nullptr, help, nullptr, nullptr);
+    }
+    EXPECT_EQ(help->OnColor, 0x111111u) << "Cancel after choosing keeps the colours";
+    EXPECT_EQ(help->OffColor, 0x222222u);
+    {
+        DialogDriver driver;
+        auto& script = driver.ExpectCaption("Set Application Layer");
+        script.Press(1027);
+        driver.ExpectCaption("Color").SetText(706, "0").SetText(707, "200").SetText(708, "0").Press(IDOK);
+        script.Press(1028);
+        driver.ExpectCaption("Color").SetText(706, "200").SetText(707, "0").SetText(708, "0").Press(IDOK);
+        script.Press(IDOK);
+        help->DefineIOMessage(nullptr, help, nullptr, nullptr);
+    }
+    EXPECT_EQ(help->OnColor, RGB(0, 200, 0)) << "open colour: lit";
+    EXPECT_EQ(help->OffColor, RGB(200, 0, 0)) << "close colour: dark";
+
     // "Define" on a Set Comm button opens nothing (an unexpected dialog would fail).
     WSYSBTN1 comm(nullptr, 0, 0, 60, 30, "Set Comm", WSYSBTN1::SetComm);
     comm.DefineIOMessage(nullptr, &comm, nullptr, nullptr);
