@@ -1,5 +1,7 @@
 #include "replywindow.h"
 
+#include "testsupport.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -54,17 +56,7 @@ LRESULT CALLBACK ReplyWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 bool ReplyWindow::PumpUntil(const std::function<bool()>& done, DWORD boundMs)
 {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > boundMs) return done();
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
+    return testsupport::PumpUntil(done, boundMs);
 }
 
 bool ReplyWindow::WaitRQ(DWORD boundMs)

@@ -334,16 +334,7 @@ HWND MakeHost()
     return host;
 }
 
-template <class Done>
-bool PumpUntil(Done done, DWORD limitMs = 20000)
-{
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > limitMs) return false;
-        testsupport::PumpMessages(5);
-    }
-    return true;
-}
+using testsupport::PumpUntil;
 
 }  // namespace
 

@@ -248,6 +248,16 @@ void PumpMessages(DWORD milliseconds)
     } while (int(end - GetTickCount()) > 0);
 }
 
+bool PumpUntil(const std::function<bool()>& done, DWORD boundMs)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > boundMs) return done();
+        PumpMessages(5);
+    }
+    return true;
+}
+
 HWND MakeTestWindow(const char* title, int width, int height, bool show)
 {
     static bool registered = false;

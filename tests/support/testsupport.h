@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,9 @@ private:
 
 // Runs the message loop of this thread for the given time.
 void PumpMessages(DWORD milliseconds);
+// Runs the message loop of this thread until `done` or the bound (a safety
+// net, not a timing check); returns `done()`.
+bool PumpUntil(const std::function<bool()>& done, DWORD boundMs = 20000);
 
 // The text of a pane of a status bar of this process or another: the pane is
 // read into memory of the bar's process and copied back.

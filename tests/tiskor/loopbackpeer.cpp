@@ -1,5 +1,7 @@
 #include "loopbackpeer.h"
 
+#include "testsupport.h"
+
 namespace tiskortest {
 namespace {
 
@@ -147,17 +149,7 @@ LRESULT CALLBACK OwnerWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 bool OwnerWindow::PumpUntil(const std::function<bool()>& done, DWORD boundMs)
 {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > boundMs) return done();
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
+    return testsupport::PumpUntil(done, boundMs);
 }
 
 bool OwnerWindow::WaitRQ(DWORD boundMs)

@@ -30,16 +30,7 @@ LRESULT CALLBACK HostProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     return DefWindowProcA(w, m, wp, lp);
 }
 
-template <class Done>
-bool PumpUntil(Done done, DWORD limitMs = 20000)
-{
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > limitMs) return false;
-        testsupport::PumpMessages(5);
-    }
-    return true;
-}
+using testsupport::PumpUntil;
 
 class RecordingTest : public ::testing::Test {
 protected:
