@@ -19,8 +19,10 @@ add_subdirectory(${GTEST_SRC} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 #   The ports are added to LOCKS.
 #   ALONE: no other test runs meanwhile (tests that read the whole screen: any
 #   other test's window could cover what they look at).
+#   WRAP: a command that runs the test program (given after its own "--"),
+#   e.g. one that starts a peer around it.
 function(add_wine_test name)
-  cmake_parse_arguments(T "ALONE" "TIMEOUT;PTY_PEER" "SOURCES;LIBS;LOCKS;PTY" ${ARGN})
+  cmake_parse_arguments(T "ALONE" "TIMEOUT;PTY_PEER" "SOURCES;LIBS;LOCKS;PTY;WRAP" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE test_support gmock gtest ${T_LIBS})
   set(rundir ${CMAKE_BINARY_DIR}/testrun/${name})
@@ -48,6 +50,9 @@ function(add_wine_test name)
       set(command ${wrap} -- ${command})
     endforeach()
     add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${rundir})
+  elseif(T_WRAP)
+    add_test(NAME ${name} COMMAND ${T_WRAP} -- ${CMAKE_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>
+             WORKING_DIRECTORY ${rundir})
   else()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${rundir})
   endif()

@@ -4,8 +4,11 @@
 # stand-in (standins/zenmarpeer, a libmodbus Modbus RTU server built natively)
 # on the far end of a socat pty pair whose near end is COM15 of the Wine
 # prefix (scripts/pty-port.sh, as the tests use it); its process value drifts
-# toward its set value. Kavrun opens COM15 by itself (AutoStart in the
-# profile's port set-up) and starts polling.
+# toward its set value. Beside it an Ethernet gateway (Halvik000) with one
+# controller unit behind it, polled over TCP on 127.0.0.1 from our gateway
+# stand-in (standins/gatewaypeer, Python), whose unit's PV drifts toward its
+# SV as well. Kavrun opens COM15 and connects to the gateway by itself
+# (AutoStart in the profile's port set-up) and starts polling.
 #
 # On the user's X display when DISPLAY is set (Kavrun stays until it is
 # closed), otherwise under Xvfb (Kavrun is closed again after the
@@ -13,6 +16,8 @@
 # path is printed. The stand-in is stopped when the demo ends. While it runs,
 # the controller's registers can be changed through its control file, e.g.
 #   echo "pv 150" >> build/demo/peer.ctl      (also sv, alarm1, alarm2, out1, out2)
+# and the gateway's unit through the gateway stand-in's control file, e.g.
+#   echo "sv 1 250" >> build/demo/gateway.ctl   (also pv, alarms, output, status, power)
 #
 #   scripts/run-demo.sh            (BUILD_DIR=build by default)
 set -eu
@@ -22,7 +27,7 @@ bash scripts/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
       -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4 Pellom Torvel
+cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4 Pellom Torvel Halvik000
 build=$(cd "$build" && pwd)
 # The controller stand-in is a native Linux program.
 make -s -C standins/zenmarpeer OUT="$build/native"
@@ -105,6 +110,11 @@ request "Poll Range"
 request "Poll PV/SV"
 request "Poll Alarms"
 request "Poll Outputs"
+driver 10 Halvik000.dll 2 "Ethernet gateway"
+place 0x2000027 20 330
+gateway 127.0.0.1 47500 1
+unit 1 20 480
+text "Unit 1" 0 104
 ini "demo PortSetup" AutoStart 1
 ini "demo PortSetup" CommPort COM15
 ini "demo PortSetup" Baud 9600
@@ -135,6 +145,12 @@ import math, struct, wave
 w = wave.open(\"alarm.wav\", \"wb\"); w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
 w.writeframes(b\"\".join(struct.pack(\"<h\", int(8000 * math.sin(i * 2 * math.pi * 880 / 22050))) for i in range(4410)))
 w.close()"
+  # The gateway stand-in on 127.0.0.1:47500; stopped however this ends.
+  : >"$demo/gateway.ctl"
+  python3 "$ROOT/standins/gatewaypeer/gatewaypeer.py" --port 47500 --stations 1 --drift \
+    --control "$demo/gateway.ctl" --log "$demo/gateway.log" >>"$demo/gateway.log" 2>&1 </dev/null &
+  gatewaypeer=$!
+  trap "kill $gatewaypeer 2>/dev/null; bash \"$ROOT/scripts/pty-port.sh\" stop 15" EXIT
   wine "$bin/profiletool.exe" demo.txt >"$demo/profiletool.log" 2>&1 || {
     cat "$demo/profiletool.log" >&2; echo "run-demo: the profile tool failed" >&2; exit 1; }
   wine "$bin/Kavrun.exe" /prf:demo >"$demo/kavrun.log" 2>&1 &
@@ -148,6 +164,7 @@ w.close()"
   import -window root "$shot"
   echo "run-demo: screenshot $shot"
   echo "run-demo: the controller stand-in logs to $demo/pty/com15/peer.log"
+  echo "run-demo: the gateway stand-in logs to $demo/gateway.log"
   echo "run-demo: the event log $demo/events.log:"
   cat "$demo/events.log" 2>/dev/null || echo "run-demo: (no events logged)"
   if [ -z "${HAVE_USER_DISPLAY:-}" ]; then

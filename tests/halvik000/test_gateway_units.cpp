@@ -1,0 +1,323 @@
+// Remote units behind the gateway stand-in: the gateway's dialogs, "Adjust
+// SV", the callout menu through the engine's mouse handling, and the
+// faceplate's pixels.
+#include <winsock2.h>  // before windows.h
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "callout.h"
+#include "dialogdriver.h"
+#include "fujipanel.h"
+#include "gateway_dialogs.h"
+#include "gateway_group.h"
+#include "gateway_link.h"
+#include "gatewayfixture.h"
+#include "globals.h"
+#include "halvik_plugin.h"
+#include "mouse.h"
+#include "peercontrol.h"
+#include "pyx4.h"
+#include "qvx2remdv.h"
+#include "rqthread.h"
+#include "testsupport.h"
+#include "wbtntcp1.h"
+#include "wctcp000dv.h"
+#include "menuarray.h"
+#include "appref.h"
+#include <fstream>
+#include <sstream>
+#include "wiomsg.h"
+
+using namespace gwtest;
+
+namespace {
+
+HINSTANCE Plugin() { return GetModuleHandleA("Halvik000.dll"); }
+
+class GatewayUnits : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GT(PeerPort(), 0) << "run through scripts/gateway-peer.sh";
+        ASSERT_TRUE(peer::Ready());
+        peer::Command("mode normal");
+        FreshScreen(host.hwnd());
+        gateway = PlaceGateway(host.hwnd());
+        ASSERT_NE(gateway, nullptr);
+        testsupport::ClearBoxes();
+    }
+    void TearDown() override
+    {
+        if (gateway) gateway->Disconnect();
+        FreshScreen(host.hwnd());
+        AppState = 2;
+    }
+    bool PollAll()
+    {
+        for (size_t i = 0; i < DRarray.size(); ++i)
+            if (!PollRequest(host.hwnd(), int(i))) return false;
+        return true;
+    }
+    std::string PeerState(int station)
+    {
+        peer::Command("get " + std::to_string(station));
+        std::string answers = peer::Answers();
+        size_t at = answers.rfind("unit " + std::to_string(station) + " ");
+        return at == std::string::npos ? "" : answers.substr(at, answers.find('\n', at) - at);
+    }
+
+    HostWindow host;
+    WCTCP000Dv* gateway = nullptr;
+};
+
+// The gateway dialog adds units; its connect dialog opens the connection.
+TEST_F(GatewayUnits, GatewayDialogAddsUnitsAndConnects)
+{
+    std::vector<std::string> actions;
+    testsupport::DialogDriver driver;
+    driver.ExpectCaption("Ethernet Gateway Interface ")
+        .Press(1000)
+        .Press(1000)
+        .Press(1003)
+        .ReadList(1005, &actions)
+        .Press(1011)
+        .Press(IDOK);
+    driver.ExpectCaption("Connect to TCP/IP")
+        .SetText(1001, "127")
+        .SetText(1002, "0")
+        .SetText(1003, "0")
+        .SetText(1004, "1")
+        .SetText(1005, std::to_string(PeerPort()))
+        .SetText(1008, "2")
+        .SetText(1006, "3")
+        .Press(IDOK);
+    gateway->DefineIOMessage(nullptr, gateway, Plugin(), host.hwnd());
+    EXPECT_TRUE(driver.AllOpened());
+    EXPECT_TRUE(gateway->Connected());
+    EXPECT_EQ(EvTimer, 2000);
+    EXPECT_EQ(gateway->Ev_Timer, 2000);
+
+    std::vector<QVX2RemDv*> units;
+    for (APPOBJ* o : ::array)
+        if (auto* u = dynamic_cast<QVX2RemDv*>(o)) units.push_back(u);
+    ASSERT_EQ(units.size(), 2u);
+    for (QVX2RemDv* u : units) {
+        EXPECT_STREQ(u->Label, "P1");
+        EXPECT_STREQ(u->PortName, "P1");
+        EXPECT_EQ(u->StationId, 1);
+    }
+    // The firmware's 2 actions and 9 per unit, newest first.
+    ASSERT_EQ(actions.size(), 20u);
+    EXPECT_EQ(actions.front(), "Adjust SV");
+    EXPECT_EQ(actions.back(), "Poll Port Status");
+    // Polls: port status, then kinds 9, 5, 4, 6, 7 per unit.
+    ASSERT_EQ(DRarray.size(), 11u);
+    const int kinds[] = {0, 9, 5, 4, 6, 7};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(DRarray[size_t(i)]->CDvA->IBMsgId, kinds[i]) << i;
+    EXPECT_EQ(DRarray[1]->Parm2, AsData(units[0]));
+    EXPECT_TRUE(PollAll());
+}
+
+// "Adjust SV" sends only a number within the range, and Cancel sends nothing.
+TEST_F(GatewayUnits, AdjustSetValueThroughItsDialog)
+{
+    QVX2RemDv* unit = AddBridge(gateway, host.hwnd());
+    ASSERT_TRUE(gateway->Connect(host.hwnd()));
+    peer::Command("sv 1 150");
+    ASSERT_TRUE(PollAll());
+
+    int sent = SentCount;
+    std::string shown;
+    testsupport::DialogDriver cancel;
+    cancel.ExpectCaption("Adjust SV").ReadText(1007, &shown).Press(IDCANCEL);
+    gateway->ExecuteCmd(host.hwnd(), gw::AdjustSV, 0, AsData(unit));
+    EXPECT_EQ(shown, "150.0");
+    EXPECT_EQ(SentCount, sent);
+
+    int callouts = host.callouts;
+    testsupport::DialogDriver driver;
+    driver.ExpectCaption("Adjust SV")
+        .Type(1007, "abc")
+        .Press(IDOK)
+        .ExpectOpen()
+        .Type(1007, "999")
+        .Press(IDOK)
+        .ExpectOpen()
+        .Type(1007, "200")
+        .Press(IDOK);
+    gateway->ExecuteCmd(host.hwnd(), gw::AdjustSV, 0, AsData(unit));
+    EXPECT_TRUE(driver.AllOpened());
+    EXPECT_EQ(SentCount, sent + 1);
+    EXPECT_TRUE(PumpUntil([&] { return host.callouts > callouts; }));
+    EXPECT_NE(PeerState(1).find("sv=200.0"), std::string::npos) << PeerState(1);
+    int refusals = 0;
+    for (const auto& box : testsupport::Boxes())
+        if (box.caption == "Adjust SV") ++refusals;
+    EXPECT_EQ(refusals, 2);
+}
+
+// A run-mode click on the selector opens the menu; the next click runs the
+// item under it, or none, and the screen always takes clicks again.
+TEST_F(GatewayUnits, CalloutMenuItemsSendTheirCommands)
+{
+    QVX2RemDv* unit = AddBridge(gateway, host.hwnd());
+    unit->MoveToPos(nullptr, 302, 200, -1, -1, 0, 0);
+    ASSERT_TRUE(gateway->Connect(host.hwnd()));
+    APCalloutFrame* menu = unit->APC;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->X, 300);
+    EXPECT_EQ(menu->FrameRect.bottom - menu->FrameRect.top, 3 * menu->ItemHeight + 10);
+    int mode = 0;
+    auto click = [&](int x, int y) {
+        DoLButtonDown(host.hwnd(), 0, POINT{x, y}, &mode, 0, -1, -1, 0, 0);
+        DoLButtonUp(host.hwnd(), 0, POINT{x, y}, &mode, 0, -1, -1, 0, 0);
+    };
+    auto itemCentre = [&](int index) {
+        return POINT{menu->FrameRect.left + 20, menu->FrameRect.top + 5 + index * menu->ItemHeight + menu->ItemHeight / 2};
+    };
+    struct Case {
+        int item;
+        uint8_t command;
+        const char* state;
+    } cases[] = {{1, gw::PowerOff, "power=0"}, {0, gw::PowerOn, "power=1"}};
+    for (const Case& c : cases) {
+        AppState = 2;
+        click(299, 199);   // the selector, above and left of the unit
+        ASSERT_EQ(AppState, 3);
+        POINT p = itemCentre(c.item);
+        DoMouseMove(host.hwnd(), 0, p, &mode, 0, -1, -1, 0, 0);
+        int callouts = host.callouts;
+        click(p.x, p.y);
+        EXPECT_EQ(AppState, 2);
+        EXPECT_EQ(CalloutRequest.Command, c.command);
+        ASSERT_TRUE(PumpUntil([&] { return host.callouts > callouts; }));
+        EXPECT_NE(PeerState(1).find(c.state), std::string::npos) << PeerState(1);
+    }
+    // Closed without a choice: nothing sent, clicks are taken again.
+    int sent = SentCount;
+    click(299, 199);
+    ASSERT_EQ(AppState, 3);
+    click(700, 500);
+    EXPECT_EQ(AppState, 2);
+    EXPECT_EQ(SentCount, sent);
+    click(299, 199);
+    EXPECT_EQ(AppState, 3);
+    click(700, 500);
+    // Outside the selector nothing opens.
+    click(301, 200);
+    EXPECT_EQ(AppState, 2);
+}
+
+// The faceplate shows the values and lamps the unit's polls decoded.
+TEST_F(GatewayUnits, FaceplateShowsPolledValuesAndLamps)
+{
+    QVX2RemDv* unit1 = AddBridge(gateway, host.hwnd());
+    QVX2RemDv* unit2 = AddBridge(gateway, host.hwnd());
+    unit2->StationId = 2;
+    unit1->MoveToPos(nullptr, 22, 20, -1, -1, 0, 0);
+    unit2->MoveToPos(nullptr, 322, 20, -1, -1, 0, 0);
+    for (const char* line : {"range 1 0x24 0x10", "pv 1 888", "sv 1 100", "alarms 1 0x01", "output 1 1",
+                             "status 1 0x0080", "range 2 0x24 0x10", "pv 2 0", "sv 2 0", "alarms 2 0",
+                             "output 2 0", "power 2 0", "status 2 0"})
+        ASSERT_TRUE(peer::Command(line));
+    ASSERT_TRUE(gateway->Connect(host.hwnd()));
+    ASSERT_TRUE(PollAll());
+
+    testsupport::TestScreen screen("faceplate", 640, 200);
+    screen.Clear();
+    unit1->Draw(screen.hwnd(), 0, 0, -1, -1);
+    unit2->Draw(screen.hwnd(), 0, 0, -1, -1);
+    const testsupport::Dib& dib = screen.Grab();
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), grey = RGB(128, 128, 128);
+    // LED centres: alarm 1 at (64, 32) and output 1 at (64, 16) of each panel.
+    auto led = [&](QVX2RemDv* u, int x, int y) {
+        const RECT& p = u->Faceplate->Panel;
+        return dib.pixel(p.left + x + 3, p.top + y + 3);
+    };
+    EXPECT_EQ(led(unit1, 64, 32), red);
+    EXPECT_EQ(led(unit1, 64, 40), grey);
+    EXPECT_EQ(led(unit1, 64, 16), green);
+    EXPECT_EQ(led(unit2, 64, 32), grey);
+    EXPECT_EQ(led(unit2, 64, 16), grey);
+    // PV text in red in the display window of unit 1; unit 2 shows 0.
+    auto count = [&](QVX2RemDv* u, int top, COLORREF colour) {
+        const RECT& p = u->Faceplate->Panel;
+        int n = 0;
+        for (int y = p.top + top; y < p.top + top + 14; ++y)
+            for (int x = p.left + 6; x < p.left + 60; ++x)
+                if (dib.pixel(x, y) == colour) ++n;
+        return n;
+    };
+    EXPECT_GT(count(unit1, 13, red), count(unit2, 13, red));
+    EXPECT_GT(count(unit1, 30, green), 0);
+    // Status lamps: bit 7 " Fault" on (top left), " Comp Pump Run " on for unit 1 only.
+    EXPECT_EQ(dib.pixel(unit1->X + 100 + 70, unit1->Y + 10 + 8), RGB(255, 0, 0));
+    EXPECT_EQ(dib.pixel(unit1->X + 180 + 90, unit1->Y + 58 + 8), RGB(0, 255, 255));
+    EXPECT_EQ(dib.pixel(unit2->X + 180 + 90, unit2->Y + 58 + 8), RGB(0, 128, 128));
+}
+
+// The gateway button sends its command for a unit bound to the gateway's
+// first binding, and for nothing else.
+TEST_F(GatewayUnits, GatewayButtonSendsOnlyForAUnit)
+{
+    QVX2RemDv* unit = AddBridge(gateway, host.hwnd());
+    ASSERT_TRUE(gateway->Connect(host.hwnd()));
+    WBTNTCP1 button(host.hwnd(), 500, 300, 60, 30, "Status", gateway, gw::PollStatus, 0);
+    int sent = SentCount;
+    button.RunCmd(host.hwnd(), -1, -1, 0, 0, 513);   // nothing bound: nothing sent
+    EXPECT_EQ(SentCount, sent);
+    EXPECT_EQ(button.BtnState, 1);
+    gateway->TAct[0]->CDvIOD = unit;
+    for (int press = 0; press < 2; ++press) {
+        int callouts = host.callouts;
+        button.RunCmd(host.hwnd(), -1, -1, 0, 0, 513);
+        EXPECT_EQ(CalloutRequest.Command, gw::PollStatus);
+        EXPECT_TRUE(PumpUntil([&] { return host.callouts > callouts; }));
+    }
+    EXPECT_EQ(SentCount, sent + 2);
+    gateway->TAct[0]->CDvIOD = nullptr;
+}
+
+// The plug-in's entry: one menu entry, creation of its own type only, and the
+// gateway's export (hexadecimal where it says so, the stream left decimal).
+TEST_F(GatewayUnits, EntryPointsMenuAndExport)
+{
+    int entries = 0;
+    for (MenuClass* m : MenuArray)
+        if (m && std::string(m->Caption) == std::string("Nordane Ethernet Gateway").substr(0, 19)) {
+            ++entries;
+            EXPECT_EQ(m->TypeId, WCTCP000Dv::Type);
+        }
+    EXPECT_EQ(entries, 1);
+    size_t before = ::array.size();
+    AppCommand = 5;
+    APCreate(0x2000033, host.hwnd(), POINT{0, 0});
+    EXPECT_EQ(::array.size(), before);
+    APCreate(int(WCTCP000Dv::Type), host.hwnd(), POINT{0, 0});
+    EXPECT_EQ(::array.size(), before + 1);
+    EXPECT_EQ(AppCommand, 0);
+    auto* placed = dynamic_cast<WCTCP000Dv*>(::array.back());
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->LEDRect.right - placed->LEDRect.left, 420);
+
+    const uint8_t address[4] = {192, 168, 1, 10};
+    std::memcpy(gateway->m_IPAddress, address, 4);
+    gateway->m_Port = 502;
+    gateway->Ev_Timer = 15;
+    std::ostringstream text;
+    std::ostream& exported = ExpFile;
+    std::streambuf* kept = exported.rdbuf(text.rdbuf());
+    gateway->Export();
+    exported << 255;
+    exported.rdbuf(kept);
+    std::string out = text.str();
+    EXPECT_NE(out.find("m_IPAddress:c0.a8.1.a\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("m_Port:1f6\n"), std::string::npos);
+    EXPECT_NE(out.find("Ev_Timer:15\n"), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 3), "255");
+}
+
+}  // namespace
