@@ -20,6 +20,7 @@
 #include "qvx2remdv.h"
 #include "wctcp000dv.h"
 #include "win/scoped.h"
+#include "wizard.h"
 
 namespace {
 
@@ -160,9 +161,44 @@ private:
 class GatewayDialog : public Dlg {
 public:
     enum { AddBridgeId = 1000, ViewActions = 1003, ActionList = 1005, SetupComms = 1011 };
-    enum { TagCount = 4 };
+    enum { TagCount = 4, SelectAssembly = 2, SelectTerminal = 3 };
 
-    explicit GatewayDialog(WCTCP000Dv* gateway) : Dlg("IDD_DIALOG2"), gateway_(gateway) {}
+    explicit GatewayDialog(WCTCP000Dv* gateway) : Dlg("IDD_DIALOG2"), gateway_(gateway)
+    {
+        // Six screens at (206, 190); each spot is 10 x 10 around its point.
+        struct Spot {
+            uint16_t x, y;
+            int16_t id, next;
+            bool flag;
+            uint32_t value;
+        };
+        struct Screen {
+            const char* bitmap;
+            bool flag;
+            int16_t next;
+            uint32_t value;
+            int spots;
+            Spot spot[4];
+        };
+        static const Screen Screens[] = {
+            {"IDB_SELPAL0", true, 1, 0, 1, {{139, 157, 0, 1, true, 0}}},
+            {"IDB_SELPAL1", true, 2, 2, 3, {{139, 157, 0, 2, true, 0}, {59, 157, 1, 0, true, 0}, {30, 112, 2, 8, true, 8}}},
+            {"IDB_SELPAL2", false, 3, 3, 2, {{139, 157, 0, 3, true, 3}, {59, 157, 1, 1, true, 4}}},
+            {"IDB_SELPAL3", true, 0, 0, 4,
+             {{139, 157, 0, 0, false, 0}, {59, 157, 1, 2, true, 0}, {40, 50, 2, 4, true, 4}, {40, 75, 3, 5, false, 0}}},
+            {"IDB_SELPAL1B", true, 0, 0, 1, {{22, 85, 0, 6, true, 6}}},
+            {"IDB_SELAD1", true, 0, 0, 1, {{40, 50, 0, 7, true, 7}}},
+        };
+        int16_t id = 0;
+        for (const Screen& screen : Screens) {
+            wiz_.AddWiz(screen.bitmap, 206, 190, 253, 181, id, screen.flag, screen.next, screen.value);
+            for (int i = 0; i < screen.spots; ++i) {
+                const Spot& p = screen.spot[i];
+                wiz_.screens[id]->AddHotSpot(p.x, p.y, 10, 10, p.id, p.next, p.flag, p.value);
+            }
+            ++id;
+        }
+    }
     ~GatewayDialog() override
     {
         for (HBITMAP b : tags_)
@@ -177,6 +213,9 @@ public:
         gateway_->SetTAList(1);
         assembly_ = nullptr;
         terminal_ = nullptr;
+        binding_ = nullptr;
+        wiz_.current = 0;
+        wiz_.flag = wiz_.screens[0] && wiz_.screens[0]->flag;
     }
 
     void OnPaint(HWND window) override
@@ -191,20 +230,35 @@ public:
         }
         gateway_->DrawTermAsmList(window);
         if (assembly_) assembly_->DisplayTags(window, tags_, TagCount);
+        wiz_.DisplayWiz(window, wiz_.current);
     }
 
     bool OnLButton(HWND window, LPARAM position) override
     {
         int x = short(LOWORD(position)), y = short(HIWORD(position));
-        CDvTermAsm* hit = nullptr;
-        if (gateway_->CheckTAList(window, x, y, hit)) {
-            assembly_ = hit;
-            assembly_->DisplayTags(window, tags_, TagCount);
-            return true;
+        bool follow = wiz_.flag;   // the flag of the screen on show
+        int16_t next = 0;
+        uint32_t value = 0;
+        wiz_.CheckWiz(uint16_t(x), uint16_t(y), &next, &value);
+        if (follow) wiz_.DisplayWiz(window, next);
+        if (value == SelectAssembly) {
+            CDvTermAsm* hit = nullptr;
+            if (gateway_->CheckTAList(window, x, y, hit)) {
+                assembly_ = hit;
+                wiz_.DisplayWiz(window, 2);
+                assembly_->DisplayTags(window, tags_, TagCount);
+            }
+        } else if (value == SelectTerminal && assembly_) {
+            CDvTermination* terminal = nullptr;
+            CDvTermAct* binding = nullptr;
+            if (assembly_->CheckTrmList(window, x, y, terminal, binding)) {
+                terminal_ = terminal;
+                binding_ = binding;
+                // The screen for the terminal's kind of I/O.
+                static const int16_t ScreenOfType[] = {5, 3, 4, 3};
+                if (terminal->IOType < 4) wiz_.DisplayWiz(window, ScreenOfType[terminal->IOType]);
+            }
         }
-        CDvTermination* terminal = nullptr;
-        CDvTermAct* binding = nullptr;
-        if (assembly_ && assembly_->CheckTrmList(window, x, y, terminal, binding)) terminal_ = terminal;
         return true;
     }
 
@@ -232,6 +286,8 @@ private:
     HBITMAP tags_[TagCount] = {};
     CDvTermAsm* assembly_ = nullptr;
     CDvTermination* terminal_ = nullptr;
+    CDvTermAct* binding_ = nullptr;
+    WizMaster wiz_;
 };
 
 }  // namespace

@@ -89,6 +89,7 @@ QVX2RemDv::QVX2RemDv(HWND window, int x, int y, int width, int height, const cha
 {
     SetType(int(Type));
     SetSize(RecordSize);
+    AddLabel(label);
     IORect = {x, y, x + width, y + height};
     StationId = uint8_t(station);
     Faceplate = new FUJIPanel(window, x + 10, y + 10, label);

@@ -306,6 +306,14 @@ class Peer:
         if not w:
             return
         try:
+            if w[0] == "refuse":
+                with self.lock:
+                    s, self.listener = self.listener, None
+                if s:
+                    s.close()
+                time.sleep(0.5)   # an accept still waiting on it has given up
+                self.answer("ok " + line)
+                return
             if w[0] == "listen":
                 if self.listener is None:
                     self.listen()
@@ -350,10 +358,6 @@ class Peer:
                 raise ValueError("unknown mode")
             self.mode = w[1]
             self.late_ms = int(w[2]) if w[1] == "late" else 0
-        elif c == "refuse":
-            s, self.listener = self.listener, None
-            if s:
-                s.close()
         elif c == "get":
             return self.unit(w).describe()
         else:

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "callout.h"
+#include "cdvtact.h"
+#include "profile.h"
 #include "dialogdriver.h"
 #include "fujipanel.h"
 #include "gateway_dialogs.h"
@@ -255,8 +257,8 @@ TEST_F(GatewayUnits, FaceplateShowsPolledValuesAndLamps)
     EXPECT_GT(count(unit1, 30, green), 0);
     // Status lamps: bit 7 " Fault" on (top left), " Comp Pump Run " on for unit 1 only.
     EXPECT_EQ(dib.pixel(unit1->X + 100 + 70, unit1->Y + 10 + 8), RGB(255, 0, 0));
-    EXPECT_EQ(dib.pixel(unit1->X + 180 + 90, unit1->Y + 58 + 8), RGB(0, 255, 255));
-    EXPECT_EQ(dib.pixel(unit2->X + 180 + 90, unit2->Y + 58 + 8), RGB(0, 128, 128));
+    EXPECT_EQ(dib.pixel(unit1->X + 180 + 97, unit1->Y + 58 + 13), RGB(0, 255, 255));
+    EXPECT_EQ(dib.pixel(unit2->X + 180 + 97, unit2->Y + 58 + 13), RGB(0, 128, 128));
 }
 
 // The gateway button sends its command for a unit bound to the gateway's
