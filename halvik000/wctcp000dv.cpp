@@ -170,6 +170,14 @@ void WCTCP000Dv::AddActionWithBinding(const char* name, int id, const char* asse
 void WCTCP000Dv::BuildStruct(HWND window)
 {
     HWnd = window;
+    BuildModel();
+    AddRequest(TAct[0]->CDvOwn, 0, nullptr, window);
+}
+
+// Connector, firmware "QVX3R15" with its group, the assemblies R1-R3 and P1
+// to P4, and the gateway's two actions bound to R1-R3.
+void WCTCP000Dv::BuildModel()
+{
     MC = new MimicIOConn(0, 0, hLibMain, this);
     Fw = new CDvFirmware("QVX3R15", this, 0);
     Group = new CDvTcpFwGrp;
@@ -185,7 +193,6 @@ void WCTCP000Dv::BuildStruct(HWND window)
     }
     AddActionWithBinding(gw::KindName(gw::PollPortStatus), gw::PollPortStatus, "R1-R3", "0", 0);
     AddActionWithBinding(gw::KindName(gw::PollAnalogData), gw::PollAnalogData, "R1-R3", "1", 1);
-    AddRequest(TAct[0]->CDvOwn, 0, nullptr, window);
 }
 
 void WCTCP000Dv::AddRequest(CDvAct* action, uint16_t parm1, CDvData* parm2, HWND window)
@@ -212,21 +219,7 @@ void WCTCP000Dv::ClaimMembers()
     // texts, firmware with the gateway's own actions (and their saved
     // requests), assemblies.
     HWND window = HWnd;
-    MC = new MimicIOConn(0, 0, hLibMain, this);
-    Fw = new CDvFirmware("QVX3R15", this, 0);
-    Group = new CDvTcpFwGrp;
-    Fw->CDvFwG = Group;
-    Group->SetOwn(Fw);
-    Group->Device = this;
-    for (const AssemblyDesc& a : Assemblies) {
-        TAList = new CDvTermAsm(a.x, a.y, a.w, a.h, a.name, 0, TAList, this);
-        for (int t = a.terminals - 1; t >= 0; --t) {
-            char name[4] = {char('0' + t), 0};
-            TAList->CDvTrm = new CDvTermination(0, 0, 20, 20, name, "", 0, TAList->CDvTrm, TAList);
-        }
-    }
-    AddActionWithBinding(gw::KindName(gw::PollPortStatus), gw::PollPortStatus, "R1-R3", "0", 0);
-    AddActionWithBinding(gw::KindName(gw::PollAnalogData), gw::PollAnalogData, "R1-R3", "1", 1);
+    BuildModel();
     SetupMiniBrite();
     CDvDevice::GetMember();
 

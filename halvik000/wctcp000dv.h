@@ -100,6 +100,7 @@ public:
 
 private:
     void TidyLoaded();
+    void BuildModel();
     void DeleteUnits();
     void AddActionWithBinding(const char* name, int id, const char* assembly, const char* terminal, int slot);
 };
