@@ -39,7 +39,10 @@ void Gateway(const Words& w)
     for (int i = 0; i < 4; ++i) gateway->m_IPAddress[i] = uint8_t(a[i]);
     gateway->m_Port = uint16_t(port);
     if (w.size() > 3) gateway->Ev_Timer = int(Arg(w, 3, "the poll interval in seconds")) * 1000;
-    // The body, lamps and hit box follow the place the object was given.
+    // The body, lamps and hit box follow the place the object was given; a
+    // gateway is always 420 x 100.
+    gateway->Width = WCTCP000Dv::BodyWidth;
+    gateway->Height = WCTCP000Dv::BodyHeight;
     gateway->MoveToPos(nullptr, gateway->X, gateway->Y, -1, -1, 0, 0);
 }
 
