@@ -99,13 +99,6 @@ WCTCP000Dv* PlaceGateway(HWND host)
     return gateway;
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD boundMs)
-{
-    for (DWORD start = GetTickCount(); !done(); testsupport::PumpMessages(20))
-        if (GetTickCount() - start > boundMs) return false;
-    return true;
-}
-
 bool PollRequest(HWND host, int index, DWORD boundMs)
 {
     int replies = ReplyCount;

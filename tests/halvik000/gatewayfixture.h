@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "testsupport.h"
+
 class QVX2RemDv;
 class WCTCP000Dv;
 
@@ -35,8 +37,7 @@ private:
 void FreshScreen(HWND host);
 // A gateway placed through the plug-in menu, addressed to the stand-in.
 WCTCP000Dv* PlaceGateway(HWND host);
-// Pumps messages until `done` (a bound, not a timing check).
-bool PumpUntil(const std::function<bool()>& done, DWORD boundMs = 15000);
+using testsupport::PumpUntil;
 // Sends request `index` of the request list through the engine and waits
 // until its reply has been read (true) or the bound ran out.
 bool PollRequest(HWND host, int index, DWORD boundMs = 10000);
