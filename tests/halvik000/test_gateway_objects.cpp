@@ -5,7 +5,10 @@
 
 #include <vector>
 
+#include "dialogdriver.h"
 #include "fileio.h"
+#include "gateway_dialogs.h"
+#include "qvx2remdv.h"
 #include "globals.h"
 #include "mimic.h"
 #include "nminibriter.h"
@@ -91,6 +94,25 @@ TEST(GatewayButton, StoredRecordRoundTrip)
     EXPECT_EQ(loaded.CmdKind, 9);
     EXPECT_EQ(loaded.X, 40);
     EXPECT_EQ(loaded.Width, 60);
+}
+
+// "Assign Station": OK takes the station's low 8 bits and the port name;
+// Cancel changes nothing.
+TEST(AssignStation, OkStoresAndCancelKeeps)
+{
+    QVX2RemDv unit(nullptr, 0, 0, 130, 100, "P1", 1);
+    std::string shown;
+    testsupport::DialogDriver driver;
+    driver.ExpectCaption("Assign Station").ReadText(10000, &shown).SetText(10000, "259").SetText(10001, "P2").Press(IDOK);
+    EXPECT_TRUE(ShowAssignStation(&unit, nullptr));
+    EXPECT_EQ(shown, "1");
+    EXPECT_EQ(unit.StationId, 3);
+    EXPECT_STREQ(unit.PortName, "P2");
+
+    testsupport::DialogDriver cancel;
+    cancel.ExpectCaption("Assign Station").SetText(10000, "9").Press(IDCANCEL);
+    EXPECT_FALSE(ShowAssignStation(&unit, nullptr));
+    EXPECT_EQ(unit.StationId, 3);
 }
 
 }  // namespace
