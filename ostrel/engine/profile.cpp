@@ -15,6 +15,7 @@
 #include "wiomsg.h"
 #include "cdvbdata.h"
 #include "wbtn.h"
+#include "netview.h"
 #include "wiobindisp.h"
 #include "wled.h"
 #include "wledev.h"
@@ -103,6 +104,7 @@ const Placement Placements[] = {
     {TypeId::WLED2, [](HWND w, POINT p) -> APPOBJ* { return new WLED2(w, p.x, p.y, 10, 10, "ROUND LED"); }},
     {TypeId::WIOBinDisp,
      [](HWND w, POINT p) -> APPOBJ* { return new WIOBinDisp(w, p.x, p.y, 10, 10, "BINARY DISPLAY", 3, 100); }},
+    {TypeId::CDvNetView, [](HWND w, POINT p) -> APPOBJ* { return new CDvNetView(w, p.x, p.y, 10, 10, "Net View"); }},
 };
 
 struct ListSizes {

@@ -5,13 +5,13 @@
 
 #include "appref.h"
 #include "apptool.h"
+#include "bindef.h"
 #include "globals.h"
 #include "mimic.h"
 #include "win/scoped.h"
 #include "wled.h"
 #include "wprop.h"
 
-AnalogSetupFn AnalogSetupDialog = nullptr;
 
 namespace {
 
@@ -196,8 +196,8 @@ unsigned char WIOBinDisp::GetDecimalPlaces() { return static_cast<unsigned char>
 
 void WIOBinDisp::ApplySetup(const AnalogSetup& values)
 {
-    DecimalPlaces = int8_t(values.DecimalPlaces);
-    ResetDecimals();
+    // Decimal places outside 0 to 15 are taken as 0.
+    DecimalPlaces = values.DecimalPlaces >= 0 && values.DecimalPlaces <= 15 ? int8_t(values.DecimalPlaces) : 0;
     CDvBData* formatter = nullptr;
     WIOBfloat1* floating = nullptr;
     if (IsIntCode(values.DType)) {
@@ -222,8 +222,18 @@ void WIOBinDisp::ApplySetup(const AnalogSetup& values)
 void WIOBinDisp::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND window)
 {
     ResetDecimals();
-    AnalogSetup values = {DType, InputLow, InputHigh, RawLow, RawHigh, DecimalPlaces};
-    if (AnalogSetupDialog && AnalogSetupDialog(this, window, values)) ApplySetup(values);
+    WBindef dialog("WBINDEF", DType, this, window);
+    dialog.InputLow = InputLow;
+    dialog.InputHigh = InputHigh;
+    dialog.BinaryLow = RawLow;
+    dialog.BinaryHigh = RawHigh;
+    dialog.DisplayType = DType;
+    dialog.DecimalPlaces = DecimalPlaces;
+    if (dialog.ShowDialog(hLibMain, window) != 1) return;
+    ApplySetup({dialog.DisplayType, dialog.InputLow, dialog.InputHigh, dialog.BinaryLow, dialog.BinaryHigh,
+                dialog.DecimalPlaces});
+    // The capture tool chosen in the dialog takes the display only now.
+    if (dialog.ChosenCapture) dialog.ChosenCapture->ConnectSet(this, short(dialog.ChosenSet - 1));
 }
 
 // ---- drawing ------------------------------------------------------------------------

@@ -8,17 +8,13 @@
 
 class WIOBinDisp;
 
-// What the analog display set-up edits; the dialogs module supplies the
-// dialog, which fills these and returns true after OK. Null: Configure does
-// nothing.
+// What the analog display set-up confirms with OK.
 struct AnalogSetup {
     int32_t DType;
     float InputLow, InputHigh;
     int32_t RawLow, RawHigh;
     int32_t DecimalPlaces;
 };
-typedef bool (*AnalogSetupFn)(WIOBinDisp* display, HWND window, AnalogSetup& values);
-OSTREL_API extern AnalogSetupFn AnalogSetupDialog;
 
 class OSTREL_API WIOBinDisp : public CDvIODevice {
 public:

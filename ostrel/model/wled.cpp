@@ -102,8 +102,6 @@ void RefillBoxTo(APPBase& object, RECT& box, COLORREF fill, HWND window, int x, 
     GrowBoxTo(object, box, x, y);
 }
 
-namespace {
-
 void InvalidateGrown(HWND window, const RECT& rect)
 {
     if (!window) return;
@@ -116,8 +114,6 @@ void AppendItems(HMENU menu, const std::initializer_list<std::pair<UINT, const c
 {
     for (const auto& item : items) AppendMenuA(menu, MF_STRING, item.first, item.second);
 }
-
-}  // namespace
 
 // What the square and the round LED share. The two keep their colours and
 // rectangle in different record orders, so the code is shared by field name

@@ -5,6 +5,9 @@
 // (wledev.h) and the push button (wbtn.h) derive from these.
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include "cdviodevice.h"
 
 struct LedParts;
@@ -143,3 +146,7 @@ void ResizeBoxTo(APPBase& object, RECT& box, HWND window, int x, int y, int laye
 // Sized without a focus rectangle: the old rectangle (at the last draw
 // offsets) erased in the window colour, the new one filled in `fill`.
 void RefillBoxTo(APPBase& object, RECT& box, COLORREF fill, HWND window, int x, int y);
+// Invalidates `rect` grown by 5 pixels on every side (with erasing).
+void InvalidateGrown(HWND window, const RECT& rect);
+// Menu entries (command, caption) appended in order.
+void AppendItems(HMENU menu, const std::initializer_list<std::pair<UINT, const char*>>& items);

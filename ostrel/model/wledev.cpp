@@ -8,10 +8,10 @@
 #include "cdvtact.h"
 #include "cdvterm.h"
 #include "globals.h"
+#include "ledset1.h"
 #include "win/scoped.h"
 #include "wprop.h"
 
-LEDSetupFn LEDSetup = nullptr;
 
 // ---- LEDEvTypeList ------------------------------------------------------------------
 
@@ -20,6 +20,12 @@ namespace {
 const char* const ConditionNames[LEDEvTypeList::Conditions] = {
     "Condition True", "Condition False", "Change False to True", "Change True to False",
 };
+
+}  // namespace
+
+const char* LEDEvTypeList::DefaultName(int i) { return i >= 0 && i < Conditions ? ConditionNames[i] : ""; }
+
+namespace {
 
 void Unlink(LEDCondition& c)
 {
@@ -131,6 +137,13 @@ void ClaimEventList(CDvIODevice* led, LEDEvTypeList* list)
     list->RelinkTools();
 }
 
+// The Configure command: "LED Indicator Setup"; after OK the LED is drawn anew.
+void RunLedSetup(CDvIODevice* led, HWND window, uint32_t& onColor, uint32_t& offColor, LEDEvTypeList* list)
+{
+    CLedset1 dialog(led, window, onColor, offColor, list);
+    if (dialog.DoModal(GetActiveWindow()) == IDOK) led->Draw(window, 0, 0, -1, -1);
+}
+
 const char* TermActName(const CDvIODevice* led)
 {
     return led->CDvTAct ? led->CDvTAct->Name : led->ObDesc;
@@ -215,8 +228,7 @@ void WLed0003::GetMember()
 
 void WLed0003::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND window)
 {
-    if (LEDSetup && LEDSetup(this, GetActiveWindow(), &OnColor, &OffColor, EvList))
-        Draw(window, 0, 0, -1, -1);
+    RunLedSetup(this, window, OnColor, OffColor, EvList);
 }
 
 void WLed0003::BuildId()
@@ -327,8 +339,7 @@ void WLed0004::GetProperties(bool show, unsigned char mask, HWND window)
 
 void WLed0004::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND window)
 {
-    if (LEDSetup && LEDSetup(this, GetActiveWindow(), &OnColor, &OffColor, EvList))
-        Draw(window, 0, 0, -1, -1);
+    RunLedSetup(this, window, OnColor, OffColor, EvList);
 }
 
 void WLed0004::BuildId()

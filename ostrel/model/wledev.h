@@ -8,14 +8,6 @@
 #include "wled.h"
 
 class APPTool;
-class LEDEvTypeList;
-
-// The set-up dialog of an event LED (colours and conditions), supplied by the
-// dialogs module: it edits the colours and the list directly and returns
-// true after OK. Null: Configure does nothing.
-typedef bool (*LEDSetupFn)(CDvIODevice* led, HWND window, uint32_t* onColor, uint32_t* offColor,
-                           LEDEvTypeList* list);
-OSTREL_API extern LEDSetupFn LEDSetup;
 
 struct LEDCondition {
     char Name[32];
@@ -47,6 +39,8 @@ public:
     void BuildLink() override;
     ~LEDEvTypeList() override;
 
+    // The name condition i has when a list is made ("Condition True", ...).
+    static const char* DefaultName(int i);
     // Names, keys and tool ids from a loaded list; no tools; the new owner.
     void CopyConditions(const LEDEvTypeList* record, CDvIODevice* owner);
     // After a load: each condition with a tool id and a key finds its tool in

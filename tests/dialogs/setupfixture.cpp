@@ -27,6 +27,42 @@ short CaptureTool::GetSetNumber(APPOBJ* object)
     return -1;
 }
 
+EventTool::EventTool(const char* name) : APToolEvDev(nullptr, 0, 0, 10, 10, name) { CopyText(ToolName, name); }
+
+bool EventTool::SelectEventInfo(HWND window, APTEv* info)
+{
+    ++selections;
+    if (!answers) return false;
+    if (!GetEventInfo(window, info, answer)) {
+        CopyText(info->ControllerName, ToolName);
+        info->ClassKey = -1;
+        CopyText(info->ClassName, "");
+    }
+    return true;
+}
+
+bool EventTool::GetEventInfo(HWND, APTEv* info, int key)
+{
+    for (const Class& c : Classes) {
+        if (c.key != key) continue;
+        CopyText(info->ControllerName, ToolName);
+        info->ClassKey = key;
+        CopyText(info->ClassName, c.name.c_str());
+        return true;
+    }
+    return false;
+}
+
+void EventTool::PutEvent(unsigned char, char* text) { Events.push_back(text ? text : ""); }
+
+EventTool* AddEventTool(const char* name, std::vector<EventTool::Class> classes)
+{
+    auto* tool = new EventTool(name);
+    tool->Classes = std::move(classes);
+    APToolArray.push_back(tool);
+    return tool;
+}
+
 CaptureTool* AddCaptureTool(const char* name, short sets)
 {
     auto* tool = new CaptureTool(name, sets);

@@ -36,6 +36,29 @@ public:
     short GetSetCount() override { return Sets; }
 };
 
+// An event tool with named event classes. SelectEventInfo answers with the
+// class queued in `answer` (or refuses when `answers` is false) and notes
+// every event it is handed.
+class EventTool : public APToolEvDev {
+public:
+    struct Class {
+        int key;
+        std::string name;
+    };
+    std::vector<Class> Classes;
+    bool answers = true;
+    int answer = -1;                 // the class key the "user" picks, -1: none
+    int selections = 0;              // how often a choice was asked for
+    std::vector<std::string> Events;
+    explicit EventTool(const char* name);
+    bool SelectEventInfo(HWND window, APTEv* info) override;
+    bool GetEventInfo(HWND window, APTEv* info, int key) override;
+    void PutEvent(unsigned char key, char* text) override;
+};
+
+// Adds an event tool to the tool list (the list owns it).
+EventTool* AddEventTool(const char* name, std::vector<EventTool::Class> classes);
+
 // Adds a capture tool to the tool list (the list owns it).
 CaptureTool* AddCaptureTool(const char* name, short sets = 8);
 

@@ -87,7 +87,10 @@ TEST_F(Display, WithoutFormatterDrawsTheBoxOnly)
     d.GetData(&tool, 1, 0, 1ul);
     d.GetData(&tool, 1, 1ul);
     EXPECT_TRUE(tool.Samples.empty());
-    d.DefineIOMessage(nullptr, nullptr, nullptr, screen_.hwnd());   // no dialog: nothing
+    testsupport::DialogDriver driver;   // the set-up cancelled: nothing changes
+    driver.ExpectCaption("Analog Display Setup").Press(IDCANCEL);
+    d.DefineIOMessage(nullptr, nullptr, nullptr, screen_.hwnd());
+    EXPECT_EQ(d.Formatter, nullptr);
     d.CDvTOwner = nullptr;
 }
 
