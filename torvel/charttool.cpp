@@ -77,6 +77,7 @@ ChartTool::ChartTool(HANDLE file, HWND window, ChartState* state) : APToolMultiC
 
 ChartTool::~ChartTool()
 {
+    ForgetChartInButtons(this);
     DeleteSets();
     delete DataConn;
     delete Buttons;

@@ -222,5 +222,7 @@ CHART_API void ReportChartProblem(const char* text);
 
 // The window that carries reports to the UI thread (made by the first chart).
 void MakeProblemWindow();
+// Clears the chart of every chart button that commands it.
+void ForgetChartInButtons(ChartTool* chart);
 // Closes the overlay when it belongs to this chart.
 void CloseChartOverlay(ChartTool* chart);

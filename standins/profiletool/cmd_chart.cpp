@@ -10,6 +10,9 @@
 //                                the chart placed last (ConnectSet)
 //   pen SET RRGGBB               the pen colour of data set SET (from 1) of the chart placed
 //                                last, chosen through its setup, properties and colour dialogs
+//   chartbutton CAPTION          place a chart button of the chart placed last through its setup
+//                                dialog (CAPTION as the dialog's button reads, e.g. "Pan Right");
+//                                the button becomes the object placed last (move it with `at`)
 //   chartcmd COMMAND             send a chart command to the chart placed last as the report
 //                                does (RunCmd; 5 writes the chart bitmap)
 #include "tool.h"
@@ -151,10 +154,25 @@ void Pen(const Words& w)
     Answered([&] { chart->DefineProperties(nullptr, chart, nullptr, Canvas); });
 }
 
+void ChartButton(const Words& w)
+{
+    std::string caption = Text(w, 1, "the caption of a setup dialog button");
+    APToolMultiCap* chart = LastChart();
+    size_t before = ::array.size();
+    Steps.push_back({"Chart V2.0 Setup", [=](HWND d) {
+                         HWND button = FindWindowExA(d, nullptr, "Button", caption.c_str());
+                         if (button) SendMessageA(button, BM_CLICK, 0, 0);
+                         Click(d, IDCANCEL);
+                     }});
+    Answered([&] { chart->DefineProperties(nullptr, chart, nullptr, Canvas); });
+    if (::array.size() == before) throw Failure{"the setup dialog has no button " + Quoted(caption.c_str())};
+    Last = ::array.back();
+}
+
 void ChartCommand(const Words& w) { LastChart()->RunCmd(Canvas, -1, int(Arg(w, 1, "the command")), 0, 0, 513); }
 
 }  // namespace
 }  // namespace profiletool
 
 using namespace profiletool;
-PROFILETOOL_COMMANDS({"chart", ChartCmd}, {"at", At}, {"capture", Capture}, {"pen", Pen}, {"chartcmd", ChartCommand})
+PROFILETOOL_COMMANDS({"chart", ChartCmd}, {"at", At}, {"capture", Capture}, {"pen", Pen}, {"chartbutton", ChartButton}, {"chartcmd", ChartCommand})

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "belvanedv.h"
+#include "chartbutton.h"
+#include "chartsetup.h"
 #include "chartdialogs.h"
 #include "dialogdriver.h"
 #include "globals.h"
@@ -290,4 +292,30 @@ TEST_F(ViewerTest, FileOfTheLineChartIsImported)
     EXPECT_EQ(view->Sets[0]->GetValue(3), view->Sets[0]->GetValue(0)) << "the display's one value";
     EXPECT_EQ(view->Imported().Header.SetCount, 1);
     SetCurrentDirectoryA(saved);
+}
+
+TEST_F(ViewerTest, ViewerButtonsImportShowAndExport)
+{
+    HWND canvas = testsupport::MakeTestWindow("viewer canvas");
+    std::string path = Write("buttons.dat", RecordBytes(2, 2, Samples(4)));
+    ASSERT_TRUE(viewer->ImportFile(path.c_str()));
+    std::string csv = dir.file("buttons.csv");
+    std::strcpy(viewer->LogName, csv.c_str());
+    auto* importButton = static_cast<WToolBTN1*>(PlaceChartButton(viewer, canvas, "Clear Chart", 10, false));
+    auto* properties = static_cast<WToolBTN1*>(PlaceChartButton(viewer, canvas, "Import Properties", 12, false));
+    auto* exportButton = static_cast<WToolBTN1*>(PlaceChartButton(viewer, canvas, "Export Chart Data", 13, false));
+    EXPECT_EQ(viewer->Buttons, nullptr) << "the viewer keeps no button list";
+    std::string sets;
+    testsupport::DialogDriver driver;
+    driver.ExpectCaption("Open").Press(IDCANCEL);
+    driver.ExpectCaption("View Import Properties").ReadText(CDialog2::IdSets, &sets).Press(IDCANCEL);
+    for (WToolBTN1* b : {importButton, properties, exportButton}) {
+        b->RunCmd(canvas, -1, -1, 0, 0, 513);
+        b->RunCmd(canvas, -1, -1, 0, 0, 514);
+        EXPECT_EQ(b->Pressed, 0) << "the viewer's button flips on press and release";
+    }
+    EXPECT_EQ(sets, "2");
+    EXPECT_EQ(viewer->Sets[0]->Position, 2) << "the cancelled import kept the chart";
+    EXPECT_EQ(Lines(csv).size(), 3u);
+    DestroyWindow(canvas);
 }

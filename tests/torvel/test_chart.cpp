@@ -224,3 +224,27 @@ TEST_F(ChartTest, DataViewListsASetFromAStartingRow)
     EXPECT_EQ(second[0], "0050.0\t0100.0");
     EXPECT_EQ(second[99], "0149.0\t0298.0");
 }
+
+TEST_F(ChartTest, ZoomWindowOverlayHoldsTheMouseUntilReleased)
+{
+    HWND canvas = testsupport::MakeTestWindow("overlay canvas", 400, 300);
+    TorvelDv* chart = NewChart("Zoom", 0, 0, 200, 200);
+    AppState = 2;
+    chart->Execute(canvas, ChartTool::CmdZoomWindow);
+    EXPECT_EQ(AppState, 3);
+    HWND overlay = FindWindowExA(canvas, nullptr, "ChartOverlayWnd", nullptr);
+    ASSERT_NE(overlay, nullptr);
+    testsupport::PumpMessages(100);
+    SendMessageA(overlay, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 25));
+    SendMessageA(overlay, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(97, 180));
+    SendMessageA(overlay, WM_LBUTTONUP, 0, MAKELPARAM(97, 180));
+    EXPECT_FALSE(IsWindow(overlay));
+    EXPECT_EQ(AppState, 2) << "the screen runs again";
+    EXPECT_NEAR(chart->Sets[0]->XMax, 77.0f * 1000.0f / 155.0f, 1e-2);
+    EXPECT_LT(chart->XZoom, 1.0f);
+
+    // A click on the chart in run mode leaves the screen running.
+    chart->RunCmd(canvas, -1, -1, 0, 0, 513);
+    EXPECT_EQ(AppState, 2);
+    DestroyWindow(canvas);
+}
