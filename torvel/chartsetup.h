@@ -18,8 +18,8 @@ struct ChartButtonRow {
 };
 
 // The rows of this plug-in's setup dialog.
-extern const ChartButtonRow ChartSetupRows[];
-extern const int ChartSetupRowCount;
+CHART_API extern const ChartButtonRow ChartSetupRows[];
+CHART_API extern const int ChartSetupRowCount;
 
 // Runs the setup dialog for the chart over `window` (the canvas on which
 // buttons are placed).

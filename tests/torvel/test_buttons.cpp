@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "chart_fixture.h"
 #include "chartbutton.h"
 #include "chartbuttons.h"
@@ -11,6 +13,7 @@
 #include "dialogdriver.h"
 #include "globals.h"
 #include "profile.h"
+#include "registry.h"
 #include "testsupport.h"
 #include "torveldv.h"
 
