@@ -229,7 +229,8 @@ TEST_F(ViewerTest, ImportPropertiesAndAdvancedSetupShowTheImportedFile)
     EXPECT_EQ(name, "Oven");
     EXPECT_EQ(location, path);
     EXPECT_EQ(logName, dir.file("Kiln.log"));
-    EXPECT_STREQ(viewer->LogName, dir.file("Kiln.log").c_str()) << "OK keeps up to 63 characters";
+    // OK keeps up to 63 characters (the test's folder may make the path longer).
+    EXPECT_EQ(std::string(viewer->LogName), dir.file("Kiln.log").substr(0, 63));
 }
 
 TEST_F(ViewerTest, FileOfTheLineChartIsImported)
