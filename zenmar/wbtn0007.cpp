@@ -41,21 +41,29 @@ void TopLeftEdges(HDC dc, int l, int t, int r, int b, COLORREF colour)
 
 WBTN0007::WBTN0007(HWND window, int x, int y, int width, int height, const char* label, CDvDevice* device,
                    unsigned char command, unsigned char second)
+    : WBTN0007(window, x, y, width, height, label, device, command, second, Type)
+{
+}
+
+WBTN0007::WBTN0007(HWND window, int x, int y, int width, int height, const char* label, CDvDevice* device,
+                   unsigned char command, unsigned char second, uint32_t type)
     : WBTN0001(window, x, y, width, height, label, device, command, second)
 {
-    SetType(int(Type));
+    SetType(int(type));
     SetSize(RecordSize);
     CommandCode = command;
     CommandCode2 = second;
 }
 
-WBTN0007::WBTN0007(HANDLE file, HWND window)
+WBTN0007::WBTN0007(HANDLE file, HWND window) : WBTN0007(file, window, Type, "WBTN0007") {}
+
+WBTN0007::WBTN0007(HANDLE file, HWND window, uint32_t type, const char* name)
 {
-    SetType(int(Type));
+    SetType(int(type));
     SetSize(RecordSize);
     // The I/O point's reading clears every reference of the record and puts
     // a layer outside -1..65535 on every layer (-1).
-    NReLoad(file, RecordSize, int(Type), "WBTN0007");
+    NReLoad(file, RecordSize, int(type), name);
     TidyLoaded();
     HWnd = window;
     MC = new MimicIOConn(0, 0, hLibMain, this);
@@ -126,3 +134,15 @@ void WBTN0007::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     DrawY = dy;
     DoLink(this, window);
 }
+
+WBTN0005::WBTN0005(HWND window, int x, int y, int width, int height, const char* label, CDvDevice* device,
+                   unsigned char command, unsigned char second)
+    : WBTN0007(window, x, y, width, height, label, device, command, second, Type)
+{
+}
+
+WBTN0005::WBTN0005(HANDLE file, HWND window) : WBTN0007(file, window, Type, "WBTN0005") {}
+
+WBTN0005::~WBTN0005() = default;
+
+void WBTN0005::Draw(HWND window, int dx, int dy, int layerA, int layerB) { WBTN0001::Draw(window, dx, dy, layerA, layerB); }

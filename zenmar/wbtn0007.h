@@ -39,6 +39,12 @@ public:
     ~WBTN0007() override;
     void RunCmd(HWND window, int layerA, int layerB, int dx, int dy, unsigned int message) override;
     void Draw(HWND window, int dx, int dy, int layerA, int layerB) override;
+
+protected:
+    // A button of another controller model: its own type id and record name.
+    WBTN0007(HWND window, int x, int y, int width, int height, const char* label, CDvDevice* device,
+             unsigned char command, unsigned char second, uint32_t type);
+    WBTN0007(HANDLE file, HWND window, uint32_t type, const char* name);
 };
 
 RECORD_SIZE(WBTN0007, 464);
@@ -46,3 +52,27 @@ RECORD_FIELD(WBTN0007, CommandCode, 456);
 RECORD_FIELD(WBTN0007, CommandCode2, 457);
 RECORD_FIELD(WBTN0007, pad458, 458);
 RECORD_FIELD(WBTN0007, Reserved460, 460);
+
+// WBTN0005: the controller button of the Zenmar3 model: the same record and
+// behaviour (no dialog while polling runs), its own type id, drawn as the
+// plain button.
+class ZENMAR_API WBTN0005 : public WBTN0007 {
+public:
+    enum : uint32_t { Type = 34 };
+
+    WBTN0005(HWND window, int x, int y, int width, int height, const char* label, CDvDevice* device,
+             unsigned char command, unsigned char second);
+    WBTN0005(HANDLE file, HWND window);
+    WBTN0005(const WBTN0005&) = default;
+    WBTN0005& operator=(const WBTN0005&) = default;
+    ~WBTN0005() override;
+
+    void Draw(HWND window, int dx, int dy, int layerA, int layerB) override;
+};
+
+// The button the plug-in's model places.
+#ifdef ZENMAR3
+using ZenmarButton = WBTN0005;
+#else
+using ZenmarButton = WBTN0007;
+#endif

@@ -5,11 +5,16 @@
 
 void CDvZenmarFwGrp::ProcMsg(HWND window, uint8_t kind, uint8_t callout, uint16_t, CDvData*)
 {
-    Live.CommFlag = 1;
-    if (Device) Device->DrawLamps(Live);
+    // The Zenmar3 keeps no communication flag: its lamp stays grey.
+    bool commFlag = !Model || Model->SetsCommFlag;
+    if (commFlag) {
+        Live.CommFlag = 1;
+        if (Device) Device->DrawLamps(Live);
+    }
     Commdev* channel = Device ? Device->Channel() : nullptr;
     if (!channel || !Request) return;
     SendPoll(Live, Request, channel, window, kind, callout);
+    if (!commFlag) Live.CommFlag = 0;
 }
 
 void CDvZenmarFwGrp::ChkMsg(HWND window, uint8_t id, int32_t, uint16_t, CDvData*)

@@ -45,6 +45,7 @@ struct ModelDesc {
     const MapItemDesc* MapItems;
     int MapItemCount;
     int MapSize;             // bytes of the data-map buffer
+    bool SetsCommFlag;       // the poll send lights the communication lamp (Zenmar4)
 };
 
 extern const ModelDesc Zenmar4Model;

@@ -6,29 +6,27 @@
 
 #include "win/scoped.h"
 
-namespace {
-
-struct LampPlace {
-    int kind, x, y, diameter;
-};
-const LampPlace Places[LampCount] = {
-    {0, 102, 23, 10},  // alarm 1
-    {0, 129, 23, 10},  // alarm 2
-    {1, 45, 23, 10},   // output 1
-    {1, 74, 23, 10},   // output 2
-    {2, 38, 127, 15},  // communication
+// Lamps in the order alarm 1, alarm 2, output 1, output 2, communication.
+const PanelModel Zenmar4Panel = {
+    200, 200, "IDB_ZENMAR4TST4",
+    {{0, 102, 23, 10}, {0, 129, 23, 10}, {1, 45, 23, 10}, {1, 74, 23, 10}, {2, 38, 127, 15}},
+    true, PvTextX, PvTextY, -40, 15, FW_NORMAL, true, "Arial",
 };
 
-}  // namespace
+const PanelModel Zenmar3Panel = {
+    80, 39, "IDB_BITMAP1",
+    {{0, 41, 10, 4}, {0, 52, 10, 4}, {1, 18, 10, 4}, {1, 30, 10, 4}, {2, 12, 25, 4}},
+    false, 58, 13, -11, 0, FW_BOLD, false, "Small",
+};
 
-void LayoutLamps(LampRecord (&lamps)[LampCount], const PanelRect& panel, int offset)
+void LayoutLamps(LampRecord (&lamps)[LampCount], const PanelRect& panel, int offset, const PanelModel& model)
 {
     for (int i = 0; i < LampCount; ++i) {
         lamps[i].HitFlag = panel.HitFlag;
-        lamps[i].ColourKind = Places[i].kind;
-        lamps[i].X = panel.Left + Places[i].x;
-        lamps[i].Y = panel.Top + Places[i].y + offset;
-        lamps[i].Diameter = Places[i].diameter;
+        lamps[i].ColourKind = model.Lamps[i].Kind;
+        lamps[i].X = panel.Left + model.Lamps[i].X;
+        lamps[i].Y = panel.Top + model.Lamps[i].Y + offset;
+        lamps[i].Diameter = model.Lamps[i].Diameter;
     }
 }
 
@@ -104,8 +102,18 @@ void DrawPvSv(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& v)
     DrawValue(dc, font, panel, v.SV, 2, SvTextX, SvTextY, v.DecimalPlaces, v.RangeLow, v.RangeHigh);
 }
 
-HFONT CreateValueFont()
+void DrawPanelValues(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& v, const PanelModel& model)
 {
-    return CreateFontA(-40, 15, 0, 0, FW_NORMAL, TRUE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial");
+    if (model.ShowsSv) {
+        DrawPvSv(dc, font, panel, v);
+        return;
+    }
+    DrawValue(dc, font, panel, v.PV, 1, model.PvX, model.PvY, v.DecimalPlaces, v.RangeLow, v.RangeHigh);
+}
+
+HFONT CreateValueFont(const PanelModel& model)
+{
+    return CreateFontA(model.FontHeight, model.FontWidth, 0, 0, model.FontWeight, model.FontItalic, FALSE, FALSE,
+                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, model.FontFace);
 }

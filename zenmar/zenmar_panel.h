@@ -28,9 +28,26 @@ struct PanelRect {
 };
 static_assert(sizeof(PanelRect) == 20, "PanelRect size");
 
-// The lamps' places on the 200 by 200 panel of the model, from the panel's
-// top-left corner; `offset` moves them down.
-void LayoutLamps(LampRecord (&lamps)[LampCount], const PanelRect& panel, int offset);
+// What differs between the two controller models' front panels.
+struct PanelModel {
+    int Width, Height;
+    const char* Bitmap;          // of the plug-in
+    struct Place {
+        int Kind, X, Y, Diameter;
+    } Lamps[LampCount];          // from the panel's top-left corner
+    bool ShowsSv;                // Zenmar3 shows the PV alone
+    int PvX, PvY;                // where the PV text ends and its top lies
+    int FontHeight, FontWidth, FontWeight;
+    bool FontItalic;
+    const char* FontFace;
+};
+extern const PanelModel Zenmar4Panel;   // 200 by 200
+extern const PanelModel Zenmar3Panel;   // 80 by 39
+
+// The lamps' places on the panel of the model, from the panel's top-left
+// corner; `offset` moves them down.
+void LayoutLamps(LampRecord (&lamps)[LampCount], const PanelRect& panel, int offset,
+                 const PanelModel& model = Zenmar4Panel);
 
 // Grey when off, else red, green or blue by colour kind.
 COLORREF LampColour(int colourKind, bool on);
@@ -59,5 +76,9 @@ void DrawValue(HDC dc, HFONT font, const PanelRect& panel, float value, int colo
 // the live decimal places and range.
 void DrawPvSv(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& values);
 
-// "Arial", height -40, width 15, normal weight, italic, ANSI.
-HFONT CreateValueFont();
+// The model's value texts: the PV, and the SV where the model shows it.
+void DrawPanelValues(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& values, const PanelModel& model);
+
+// Zenmar4: "Arial", height -40, width 15, normal weight, italic, ANSI;
+// Zenmar3: "Small", height -11, bold.
+HFONT CreateValueFont(const PanelModel& model = Zenmar4Panel);

@@ -22,9 +22,9 @@ HINSTANCE hZenmarRes = nullptr;
 uint16_t WinVersionFlag = 0;
 
 #ifdef ZENMAR3
-const ZenmarModel ThisModel = {0x2000033, 34, "FUJI ZENMAR3 ", false};
+const ZenmarModel ThisModel = {0x2000033, 34, "FUJI ZENMAR3 ", &Zenmar3Model, &Zenmar3Panel};
 #else
-const ZenmarModel ThisModel = {0x2000009, 0x2000065, "FUJI ZENMAR4 ", true};
+const ZenmarModel ThisModel = {0x2000009, 0x2000065, "FUJI ZENMAR4 ", &Zenmar4Model, &Zenmar4Panel};
 #endif
 
 namespace {
@@ -48,14 +48,10 @@ void ChildAPCreate(int type, POINT)
     if (uint32_t(type) == ZenmarDv::Type) AddToarray(new ZenmarDv(nullptr));
 }
 
-// The Zenmar3 model's button (WBTN0005) is not built yet: its records are
-// left to the loader.
 void ChildLoad(int type, HANDLE file)
 {
     if (uint32_t(type) == ZenmarDv::Type) AddToarray(new ZenmarDv(file, nullptr));
-#ifndef ZENMAR3
-    else if (uint32_t(type) == ThisModel.ButtonType) AddToarray(new WBTN0007(file, nullptr));
-#endif
+    else if (uint32_t(type) == ThisModel.ButtonType) AddToarray(new ZenmarButton(file, nullptr));
 }
 
 }  // extern "C"

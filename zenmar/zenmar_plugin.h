@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "modbus_rtu.h"
+#include "zenmar_model.h"
+#include "zenmar_panel.h"
 
 extern "C" {
 extern DataStruct dStruct;
@@ -23,6 +25,7 @@ struct ZenmarModel {
     uint32_t DeviceType;          // the controller device's type id
     uint32_t ButtonType;          // its controller button's type id
     const char* MenuCaption;      // the plug-in menu entry
-    bool CheckStation;            // replies are checked for the device's station
+    const ModelDesc* Device;      // terminals, actions, data map
+    const PanelModel* Panel;      // front panel
 };
 extern const ZenmarModel ThisModel;

@@ -214,19 +214,23 @@ void PrepareWriteSetpoint(DataStruct& d, uint8_t station, float setpoint, const 
     PutReg16(d.Data, UnitsToRaw(setpoint, live.RangeLow, live.Span));
 }
 
+void PidRegisterValues(const PidValues& pid, const ZenmarLive& live, int32_t (&registers)[7])
+{
+    int span = SpanInt(live);
+    registers[0] = ScaleToInt(pid.P, 10, 1);
+    registers[1] = ScaleToInt(pid.I, 10, 1);
+    registers[2] = ScaleToInt(pid.D, 10, 1);
+    registers[3] = ScaleToInt(pid.Hys, 10000, span);
+    registers[4] = ScaleToInt(pid.Cool, 10, 1);
+    registers[5] = ScaleToInt(pid.DeadBand, 100, 1);
+    registers[6] = ScaleToInt(pid.ArW, 10000, span);
+}
+
 void PrepareWritePid(DataStruct& d, uint8_t station, const PidValues& pid, const ZenmarLive& live)
 {
     PrepareRequest(d, RegisterRequest::WritePid, station);
-    int span = SpanInt(live);
-    const int32_t regs[7] = {
-        ScaleToInt(pid.P, 10, 1),
-        ScaleToInt(pid.I, 10, 1),
-        ScaleToInt(pid.D, 10, 1),
-        ScaleToInt(pid.Hys, 10000, span),
-        ScaleToInt(pid.Cool, 10, 1),
-        ScaleToInt(pid.DeadBand, 100, 1),
-        ScaleToInt(pid.ArW, 10000, span),
-    };
+    int32_t regs[7];
+    PidRegisterValues(pid, live, regs);
     for (int i = 0; i < 7; ++i) PutReg16(d.Data + 2 * i, regs[i]);
 }
 

@@ -114,6 +114,8 @@ void PrepareRequest(DataStruct& d, RegisterRequest request, uint8_t station);
 // The writes with their register data in d.Data.
 void PrepareWriteSetpoint(DataStruct& d, uint8_t station, float setpoint, const ZenmarLive& live);
 void PrepareWritePid(DataStruct& d, uint8_t station, const PidValues& pid, const ZenmarLive& live);
+// The seven PID register values in register order (5 to 11), unclamped.
+void PidRegisterValues(const PidValues& pid, const ZenmarLive& live, int32_t (&registers)[7]);
 // Applies the edited range settings to `live` first (ApplyRangeSettings).
 void PrepareWriteRange(DataStruct& d, uint8_t station, ZenmarLive& live);
 

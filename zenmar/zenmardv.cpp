@@ -27,16 +27,16 @@ public:
     void DrawLamps(const ZenmarLive& values) override
     {
         HWND window = Window();
-        if (!window) return;
+        if (!window || !dv_->PanelShown()) return;
         win::WindowDC dc(window);
         ::DrawLamps(dc, dv_->Lamps, values, 0);
     }
     void DrawValues(const ZenmarLive& values) override
     {
         HWND window = Window();
-        if (!window) return;
+        if (!window || !dv_->PanelShown()) return;
         win::WindowDC dc(window);
-        DrawPvSv(dc, dv_->ValueFont, dv_->Panel, values);
+        DrawPanelValues(dc, dv_->ValueFont, dv_->Panel, values, *ThisModel.Panel);
     }
     uint8_t* MapBuffer(size_t& size) override
     {
@@ -87,10 +87,11 @@ ZenmarDv::ZenmarDv(HWND window) : CDvDevice(window, 0, 0, 78, 78, "")
 {
     SetType(int(Type));
     SetSize(RecordSize);
-    PanelVariant = 0;
+    PanelVariant = Zenmar3 ? 0xFF : 0;
+    Byte407 = Zenmar3 ? 0xFF : 0;
     SizeToPanel();
     Station = 1;
-    SetPanelRect(0, 0, 200, 200);
+    SetPanelRect(0, 0, ThisModel.Panel->Width, ThisModel.Panel->Height);
     Rebuilt();
     BuildStruct(window);
     SetUpGroup();
@@ -108,9 +109,9 @@ ZenmarDv::ZenmarDv(HANDLE file, HWND window)
     ChannelObject = nullptr;
     Group = nullptr;
     HWnd = window;
-    PanelVariant = 0;
+    if (!Zenmar3) PanelVariant = Byte407 = 0;   // Zenmar3 keeps its bytes 406 and 407 as stored
     SizeToPanel();
-    SetPanelRect(Panel.Left, Panel.Top, Panel.Left + 200, Panel.Top + 200);
+    SetPanelRect(Panel.Left, Panel.Top, Panel.Left + ThisModel.Panel->Width, Panel.Top + ThisModel.Panel->Height);
     Rebuilt();
     BuildStruct(window);
     SetUpGroup();
@@ -209,17 +210,18 @@ ZenmarDv::~ZenmarDv()
 
 void ZenmarDv::Rebuilt()
 {
-    Byte404 = 0;
-    ValueFont = CreateValueFont();
-    PanelBitmap = hZenmarInst ? LoadBitmapA(hZenmarInst, "IDB_ZENMAR4TST4") : nullptr;
-    LayoutLamps(Lamps, Panel, 0);
+    Byte404 = Zenmar3 ? 1 : 0;
+    ValueFont = CreateValueFont(*ThisModel.Panel);
+    PanelBitmap = hZenmarInst ? LoadBitmapA(hZenmarInst, ThisModel.Panel->Bitmap) : nullptr;
+    LayoutLamps(Lamps, Panel, 0, *ThisModel.Panel);
 }
 
 void ZenmarDv::SizeToPanel()
 {
-    // The selection frame and hit box follow the 200 by 200 panel, not the
-    // box the object was first made (or last saved) with.
-    Width = Height = 200;
+    // The selection frame and hit box follow the panel, not the box the
+    // object was first made (or last saved) with.
+    Width = ThisModel.Panel->Width;
+    Height = ThisModel.Panel->Height;
     ComputeOutline();
     ComputeHitRect();
 }
@@ -237,7 +239,7 @@ void ZenmarDv::SetUpGroup()
     Group->Live.PV = 0;
     Group->Live.SV = 0;
     Group->Request = d;
-    Group->Model = &Zenmar4Model;
+    Group->Model = ThisModel.Device;
     Group->Link.reset(new DeviceLink(this));
     Group->Device = Group->Link.get();
 }
@@ -250,7 +252,7 @@ void ZenmarDv::NSaveToFile(HANDLE file, int mode)
 
 void ZenmarDv::BuildStruct(HWND window)
 {
-    const ModelDesc& model = Zenmar4Model;
+    const ModelDesc& model = *ThisModel.Device;
     HWnd = window;
     TextChain = nullptr;
     MC = new MimicIOConn(0, 0, hZenmarInst, this);

@@ -30,13 +30,19 @@ public:
     CDvZenmarFwGrp* Group = nullptr;     // the message group (owned by the firmware)
     uint8_t Byte404 = 0;
     uint8_t Reserved405 = 0;
-    uint8_t PanelVariant = 0;
-    RecordPad<1> pad407;
+    uint8_t PanelVariant = 0;            // byte 406: 0xFF in a new Zenmar3 device
+    uint8_t Byte407 = 0;                 // 0xFF in a new Zenmar3 device; nothing reads it
 
+#ifdef ZENMAR3
+    enum : uint32_t { Type = 0x2000033 };
+    static constexpr bool Zenmar3 = true;    // Byte404 is the visible flag
+#else
     enum : uint32_t { Type = 0x2000009 };
+    static constexpr bool Zenmar3 = false;
+#endif
     enum { RecordSize = 408 };
 
-    // A new device from the plug-in menu: at 0,0, 200 by 200, station 1.
+    // A new device from the plug-in menu: at 0,0, the panel's size, station 1.
     explicit ZenmarDv(HWND window);
     // A device read from a profile record at the file's position.
     ZenmarDv(HANDLE file, HWND window);
@@ -51,6 +57,10 @@ public:
     void DefineIOSetup(Dlg* dialog, APPOBJ* object, HINSTANCE module, HWND window) override;
     void AttachIOResource(HWND window, short a, short b) override;
     void BuildStruct(HWND window) override;
+    // "Define": the definition dialog over the active window.
+    void DefineIOMessage(Dlg* dialog, APPOBJ* object, HINSTANCE module, HWND window) override;
+    // Whether replies may paint the panel (a Zenmar3 panel on a hidden layer is not).
+    bool PanelShown() const { return !Zenmar3 || Byte404 != 0; }
 
     // Front panel, menu, tool data and commands (zenmardv_draw.cpp).
     void DoMenu(HMENU menu) override;
@@ -89,3 +99,4 @@ RECORD_FIELD(ZenmarDv, ChannelObject, 396);
 RECORD_FIELD(ZenmarDv, Group, 400);
 RECORD_FIELD(ZenmarDv, Byte404, 404);
 RECORD_FIELD(ZenmarDv, PanelVariant, 406);
+RECORD_FIELD(ZenmarDv, Byte407, 407);

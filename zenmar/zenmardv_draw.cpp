@@ -9,10 +9,15 @@
 #include "apptool.h"
 #include "errors.h"
 #include "globals.h"
+#include "ctrldiag.h"
+#include "dispsetl.h"
+#include "idlg.h"
+#include "setv.h"
 #include "win/scoped.h"
+#include "zenmar4def.h"
 #include "zenmar_dialogs.h"
-
-ZenmarDialogHooks DeviceDialogs;
+#include "zenmar_entry.h"
+#include "zenmar_plugin.h"
 
 namespace {
 
@@ -42,7 +47,25 @@ void ZenmarDv::DoMenu(HMENU menu)
 
 void ZenmarDv::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
-    if (!CheckLayer(Layer, layerA)) return;
+    bool shown = CheckLayer(Layer, layerA);
+    if (Zenmar3) Byte404 = shown ? 1 : 0;
+    if (!shown) return;
+    if (Zenmar3) {
+        // The small panel: bitmap, lamps and the PV alone.
+        {
+            win::WindowDC dc(window);
+            CopyBitmap(dc, PanelBitmap, X, Y, ThisModel.Panel->Width, ThisModel.Panel->Height);
+            DrawX = dx;
+            DrawY = dy;
+            if (dc.get() && Group) {
+                const ZenmarLive live = Group->Live;
+                DrawLamps(dc, Lamps, live, 0);
+                DrawPanelValues(dc, ValueFont, Panel, live, *ThisModel.Panel);
+            }
+        }
+        if (IsHighlighted || IsSelected == 1) HighLite(window, layerA, layerB, dx, dy);
+        return;
+    }
     APPBase::Draw(window, dx, dy, layerA, layerB);
     int panelWidth = Panel.Right - Panel.Left;
     int panelHeight = Panel.Bottom - Panel.Top;
@@ -79,7 +102,7 @@ void ZenmarDv::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int 
     X = moved.Left;
     Y = moved.Top;
     SetPanelRect(moved.Left, moved.Top, moved.Right, moved.Bottom);
-    LayoutLamps(Lamps, Panel, 0);
+    LayoutLamps(Lamps, Panel, 0, *ThisModel.Panel);
 }
 
 void ZenmarDv::HighLite(HWND window, int, int, int, int)
@@ -87,6 +110,7 @@ void ZenmarDv::HighLite(HWND window, int, int, int, int)
     win::WindowDC dc(window);
     RECT r = OutlineRect(Outline);
     FocusOver(dc, r);
+    if (Zenmar3) return;   // the small panel's frame is its outline alone
     InflateRect(&r, 1, 1);
     FocusOver(dc, r);
 }
@@ -105,32 +129,31 @@ void ZenmarDv::GetData(APPTool* tool, short command, unsigned long)
 
 void ZenmarDv::RunDeviceCmd(HWND window, uint8_t command, CDvAct*, uint8_t)
 {
-    if (!Settings) return;
+    if (!Settings || !Group) return;
     HWND parent = GetActiveWindow();
-    ZenmarDeviceDialogFn dialog = nullptr;
     switch (command) {
-    case CmdPid: dialog = DeviceDialogs.Pid; break;
-    case CmdDisplay: dialog = DeviceDialogs.Display; break;
-    case CmdSetpoint: dialog = DeviceDialogs.Setpoint; break;
-    case CmdStation:
-        if (DeviceDialogs.Input && Group) {
-            int station = Group->Live.Station;
-            if (DeviceDialogs.Input(parent, "Station No", &station) == 1) {
-                // The request frames carry the station in one byte, and
-                // station 0 (broadcast) is never answered.
-                if (station >= 1 && station <= 255) {
-                    Group->Live.Station = station;
-                } else {
-                    char text[64];
-                    std::snprintf(text, sizeof text, "Station No %d is not 1 to 255", station);
-                    ShowMessageBox(window, text, "Error", MB_OK);
-                }
-            }
-        }
+    case CmdPid: CCtrldiag(this, window).DoModal(parent); break;
+    case CmdDisplay: CDispsetl(this, window).DoModal(parent); break;
+    case CmdSetpoint: CSetv(this, window).DoModal(parent); break;
+    case CmdStation: {
+        CIdlg input(Group->Live.Station, "Station No");
+        if (input.DoModal(parent) != IDOK) break;
+        int station = 0;
+        std::string error;
+        // The request frames carry the station in one byte; 0 is broadcast
+        // (never answered) and Modbus stations end at 247.
+        if (StationEntry(input.Entered.c_str(), station, error)) Group->Live.Station = station;
+        else ShowMessageBox(window, error.c_str(), "Error", MB_OK);
         break;
+    }
     default: break;
     }
-    if (dialog) dialog(this, window, parent);
     RECT panel = {Panel.Left, Panel.Top, Panel.Right, Panel.Bottom};
     if (window) InvalidateRect(window, &panel, TRUE);
+}
+
+void ZenmarDv::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND window)
+{
+    CZenmar4def dialog(this, window);
+    dialog.DoModal(GetActiveWindow());
 }

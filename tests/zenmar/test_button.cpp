@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commdev.h"
+#include "dialogdriver.h"
 #include "fileio.h"
 #include "globals.h"
 #include "testsupport.h"
@@ -31,36 +32,30 @@ const COLORREF Grey = RGB(128, 128, 128);
 
 using Extent = Dib::Extent;
 
-// Dialog hooks that record what they were asked.
-struct HookLog {
-    std::vector<std::string> calls;
-    ZenmarDv* device = nullptr;
-    int stationShown = -1;
-    int answer = 1;             // 1 OK, 0 Cancel
-    int entered = 0;
-    WBTN0007* button = nullptr; // its state while the dialog runs
+// What the station dialog saw while it was open.
+struct DialogLog {
+    std::string shownStation;
+    WBTN0007* button = nullptr;   // its state while the dialog runs
     int pressedDuringDialog = -1;
     COLORREF topEdgeDuringDialog = CLR_INVALID;
     HWND window = nullptr;
     POINT topEdge = {};
 };
-HookLog Log;
+DialogLog Log;
 
-int PidHook(ZenmarDv* dv, HWND, HWND) { Log.calls.push_back("pid"); Log.device = dv; return 1; }
-int DisplayHook(ZenmarDv* dv, HWND, HWND) { Log.calls.push_back("display"); Log.device = dv; return 1; }
-int SetpointHook(ZenmarDv* dv, HWND, HWND) { Log.calls.push_back("setpoint"); Log.device = dv; return 1; }
-int InputHook(HWND, const char* caption, int* value)
+// The station dialog (the input dialog, titled by its caption), answered
+// with `entered` and OK, or Cancel when `entered` is null.
+void ExpectStationDialog(testsupport::DialogDriver& driver, const char* entered)
 {
-    Log.calls.push_back(std::string("input:") + caption);
-    Log.stationShown = *value;
-    if (Log.button) {
+    auto& script = driver.ExpectCaption("Station No").ReadText(1000, &Log.shownStation).Do([](HWND) {
+        if (!Log.button) return;
         Log.pressedDuringDialog = Log.button->BtnState;
         HDC dc = GetDC(Log.window);
         Log.topEdgeDuringDialog = GetPixel(dc, Log.topEdge.x, Log.topEdge.y);
         ReleaseDC(Log.window, dc);
-    }
-    *value = Log.entered;
-    return Log.answer;
+    });
+    if (entered) script.SetText(1000, entered).Press(IDOK);
+    else script.Press(IDCANCEL);
 }
 
 typedef void (*ChildAPCreateFn)(int, POINT);
@@ -80,9 +75,8 @@ protected:
         wnd_ = screen_->hwnd();
         CurrentLayer = -1;
         EvTimerActive = false;
-        Log = HookLog();
+        Log = DialogLog();
         Log.window = wnd_;
-        DeviceDialogs = ZenmarDialogHooks{PidHook, DisplayHook, SetpointHook, InputHook};
         testsupport::ClearBoxes();
         create_(int(ZenmarDv::Type), POINT{50, 50});
         ASSERT_FALSE(::array.empty());
@@ -91,7 +85,6 @@ protected:
     }
     void TearDown() override
     {
-        DeviceDialogs = ZenmarDialogHooks();
         EvTimerActive = false;
         CurrentLayer = -1;
         while (!::array.empty()) {
@@ -258,26 +251,20 @@ TEST_F(PanelWindow, CommandsOpenTheirDialogAndRepaintThePanelOnlyWithAChannel)
         bool repaint;
     } cases[] = {
         {false, 6, nullptr, false}, {false, 9, nullptr, false}, {true, 5, nullptr, true},
-        {true, 10, nullptr, true},  {true, 6, "pid", true},     {true, 7, "display", true},
-        {true, 8, "setpoint", true}, {true, 9, "input:Station No", true},
+        {true, 10, nullptr, true},  {true, 6, "PID Parameters", true},     {true, 7, "Display Settings", true},
+        {true, 8, "Setpoint Adjust", true}, {true, 9, "Station No", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << int(c.code) << (c.channel ? " with" : " without")
                                         << " channel");
         Clear();
-        Log.calls.clear();
-        Log.device = nullptr;
-        Log.answer = 0;
         dv_->Settings = c.channel ? &channel_ : nullptr;
-        dv_->RunDeviceCmd(wnd_, c.code, nullptr, 1);
-        if (c.dialog) {
-            ASSERT_EQ(Log.calls.size(), 1u);
-            EXPECT_EQ(Log.calls[0], c.dialog);
-            if (Log.device) {
-                EXPECT_EQ(Log.device, dv_);
-            }
-        } else {
-            EXPECT_TRUE(Log.calls.empty());
+        {
+            // A dialog that is not expected is reported by the driver.
+            testsupport::DialogDriver driver;
+            if (c.dialog) driver.ExpectCaption(c.dialog).Press(IDCANCEL);
+            dv_->RunDeviceCmd(wnd_, c.code, nullptr, 1);
+            EXPECT_TRUE(driver.AllOpened());
         }
         RECT r = {};
         ASSERT_EQ(Pending(r), c.repaint);
@@ -295,23 +282,26 @@ TEST_F(PanelWindow, StationCommandSetsTheGroupStationAfterOkOnly)
     dv_->Settings = &channel_;
     dv_->Group->Live.Station = 4;
     const struct {
-        int answer, entered, expected;
+        const char* entered;   // null: Cancel
+        int expected;
         bool box;
     } cases[] = {
-        {1, 12, 12, false},   // OK: the group takes the number
-        {0, 30, 12, false},   // Cancel: unchanged
-        {1, 300, 12, true},   // does not fit the frame's station byte
-        {1, 0, 12, true},     // broadcast is never answered
-        {1, 255, 255, false},
+        {"12", 12, false},    // OK: the group takes the number
+        {nullptr, 12, false}, // Cancel: unchanged
+        {"300", 12, true},    // does not fit the frame's station byte
+        {"248", 12, true},    // beyond the Modbus stations
+        {"0", 12, true},      // broadcast is never answered
+        {"x", 12, true},      // no number
+        {"247", 247, false},
     };
     int shown = 4;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.entered);
+        SCOPED_TRACE(c.entered ? c.entered : "cancel");
         testsupport::ClearBoxes();
-        Log.answer = c.answer;
-        Log.entered = c.entered;
+        testsupport::DialogDriver driver;
+        ExpectStationDialog(driver, c.entered);
         dv_->RunDeviceCmd(wnd_, 9, nullptr, 1);
-        EXPECT_EQ(Log.stationShown, shown);
+        EXPECT_EQ(Log.shownStation, std::to_string(shown));
         EXPECT_EQ(dv_->Group->Live.Station, c.expected);
         EXPECT_EQ(testsupport::Boxes().size(), c.box ? 1u : 0u);
         shown = c.expected;
@@ -423,10 +413,12 @@ TEST_F(ButtonTest, LoadedLayerOutsideTheRangeMeansEveryLayerAndStoredPointersAre
         EXPECT_EQ(loaded->CDvTAct, nullptr);
         EXPECT_EQ(loaded->TextChain, nullptr);
         EXPECT_EQ(loaded->CaptureTool, nullptr);
-        // A click on a loaded button that is not yet bound opens nothing.
-        Log.calls.clear();
-        loaded->RunCmd(wnd_, -1, -1, 0, 0, WM_LBUTTONDOWN);
-        EXPECT_TRUE(Log.calls.empty());
+        // A click on a loaded button that is not yet bound opens nothing
+        // (the driver reports any dialog that opens).
+        {
+            testsupport::DialogDriver driver;
+            loaded->RunCmd(wnd_, -1, -1, 0, 0, WM_LBUTTONDOWN);
+        }
         EXPECT_EQ(loaded->BtnState, 0);
     }
 }
@@ -438,7 +430,6 @@ TEST_F(ButtonTest, ClickRunsTheDeviceCommandPressedAndEndsReleased)
     WBTN0007* b = MakeButton(9);
     Log.button = b;
     Log.topEdge = POINT{80, 300};
-    Log.answer = 0;
     const struct {
         bool polling;
         unsigned message;
@@ -447,20 +438,21 @@ TEST_F(ButtonTest, ClickRunsTheDeviceCommandPressedAndEndsReleased)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "message " << c.message << (c.polling ? " while polling" : ""));
         Clear();
-        Log.calls.clear();
         Log.pressedDuringDialog = -1;
+        Log.shownStation.clear();
         EvTimerActive = c.polling;
-        b->RunCmd(wnd_, -1, -1, 0, 0, c.message);
+        {
+            testsupport::DialogDriver driver;
+            if (c.runs) ExpectStationDialog(driver, nullptr);
+            b->RunCmd(wnd_, -1, -1, 0, 0, c.message);
+        }
         EXPECT_EQ(b->BtnState, 0);
         const Dib& dib = Grab();
         if (!c.runs) {
-            EXPECT_TRUE(Log.calls.empty());
             EXPECT_EQ(dib.count(White), dib.width() * dib.height()) << "nothing drawn";
             continue;
         }
-        ASSERT_EQ(Log.calls.size(), 1u);
-        EXPECT_EQ(Log.calls[0], "input:Station No");
-        EXPECT_EQ(Log.stationShown, 3);
+        EXPECT_EQ(Log.shownStation, "3");
         EXPECT_EQ(Log.pressedDuringDialog, 1);
         EXPECT_EQ(Log.topEdgeDuringDialog, Black) << "drawn pressed while the dialog runs";
         EXPECT_EQ(dib.pixel(80, 300), White) << "drawn released afterwards";

@@ -122,7 +122,7 @@ SCREENS = {
                           [NEXT, BACK]),
     "IDB_SELPAL3": screen("PLACE A LAMP",
                           ["CHOOSE THE KIND OF LAMP."],
-                          [(40, 50, "ROUND LAMP", RED), (40, 75, "SQUARE LAMP", RED), NEXT, BACK]),
+                          [(40, 50, "SQUARE LAMP", RED), (40, 75, "ROUND LAMP", RED), NEXT, BACK]),
     "IDB_SELPAL1B": screen("PLACE A BUTTON",
                            ["A BUTTON RUNS THE ACTION", "OF THIS TERMINAL."],
                            [(22, 85, "PLACE BUTTON", BLUE)]),
