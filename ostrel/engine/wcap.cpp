@@ -61,7 +61,7 @@ bool WCap::DoControls(HWND window, WPARAM command)
         ChosenTool = tool;
         char count[16];
         auto* capture = dynamic_cast<APToolMultiCap*>(tool);
-        std::snprintf(count, sizeof count, "%d", capture ? int(capture->Reserved228) : 0);
+        std::snprintf(count, sizeof count, "%d", capture ? int(capture->GetSetCount()) : 0);
         SetDlgItemTextA(window, SetCountId, count);
         SetDlgItemTextA(window, ToolNameId, name);
     }

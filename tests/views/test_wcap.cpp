@@ -17,13 +17,13 @@ namespace {
 
 class FakeChart : public APToolMultiCap {
 public:
-    FakeChart(const char* name, uint32_t sets)
-    {
-        std::strncpy(ToolName, name, sizeof ToolName - 1);
-        Reserved228 = sets;
-    }
+    FakeChart(const char* name, short sets) : sets_(sets) { std::strncpy(ToolName, name, sizeof ToolName - 1); }
     void ConnectSet(APPOBJ*, short) override {}
     void NotifyAllSets(unsigned long) override {}
+    short GetSetCount() override { return sets_; }
+
+private:
+    short sets_;
 };
 
 class EventTool : public APToolEvDev {
