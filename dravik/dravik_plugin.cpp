@@ -7,19 +7,32 @@
 #include <commctrl.h>
 
 #include "appref.h"
+#include "dscontrol.h"
 #include "menuarray.h"
+#include "profile.h"
 
 extern "C" {
 
-void APToolCreate(int) {}
-void APToolLoad(int, HANDLE) {}
+void APToolCreate(int type)
+{
+    if (type == DataSheetControl::Type) AddToAPToolArray(new DataSheetControl(nullptr, 32, 20, "Data Sheet", 0, 0));
+}
+
+void APToolLoad(int type, HANDLE file)
+{
+    if (type == DataSheetControl::Type) AddToAPToolArray(new DataSheetControl(file, nullptr));
+    else if (type == DSField::Type) AddToarray(new DSField(file, nullptr));
+}
 
 }  // extern "C"
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES};
     InitCommonControlsEx(&controls);
-    if (reason == DLL_PROCESS_ATTACH) AddMenuArrayItems(new MenuClass(80, "Data Sheet"));
+    if (reason == DLL_PROCESS_ATTACH) {
+        hDravikInst = instance;
+        AddMenuArrayItems(new MenuClass(DataSheetControl::Type, "Data Sheet"));
+    }
     return TRUE;
 }
