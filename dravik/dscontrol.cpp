@@ -253,19 +253,7 @@ void DataSheetControl::ResizeTo(HWND, int, int, int, int) {}
 
 void DataSheetControl::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
-    if (!CheckLayer(Layer, layerA)) return;
-    IsHighlighted = 0;
-    APPBase::Draw(window, dx, dy, layerA, layerB);
-    if (Picture) {
-        win::WindowDC dc(window);
-        win::MemoryDC memory(dc);
-        if (dc.get() && memory.get()) {
-            win::Select keep(memory, Picture);
-            BitBlt(dc, X, Y, PictureWidth, PictureHeight, memory, 0, 0, SRCCOPY);
-        }
-    }
-    DrawX = dx;
-    DrawY = dy;
+    DrawPicture(window, dx, dy, layerA, layerB, Picture, PictureWidth, PictureHeight);
 }
 
 void DataSheetControl::ReDraw(HWND window, int dx, int dy, int layerA, int layerB, bool)

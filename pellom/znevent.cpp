@@ -9,7 +9,6 @@
 #include "eventoutput.h"
 #include "globals.h"
 #include "mimic.h"
-#include "win/scoped.h"
 
 HINSTANCE hPellomInst = nullptr;
 
@@ -339,19 +338,7 @@ void ZNEventControl::GetMember()
 
 void ZNEventControl::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
-    if (!CheckLayer(Layer, layerA)) return;
-    IsHighlighted = 0;
-    APToolEvDev::Draw(window, dx, dy, layerA, layerB);
-    if (Bitmap) {
-        win::WindowDC dc(window);
-        win::MemoryDC memory(dc);
-        if (dc.get() && memory.get()) {
-            win::Select keep(memory, Bitmap);
-            BitBlt(dc, X, Y, BitmapWidth, BitmapHeight, memory, 0, 0, SRCCOPY);
-        }
-    }
-    DrawX = dx;
-    DrawY = dy;
+    DrawPicture(window, dx, dy, layerA, layerB, Bitmap, BitmapWidth, BitmapHeight);
 }
 
 void ZNEventControl::ReDraw(HWND window, int dx, int dy, int layerA, int layerB, bool)

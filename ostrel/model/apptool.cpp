@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "appref.h"
+#include "win/scoped.h"
 
 // ---------------------------------------------------------------------------
 // APPTool
@@ -39,6 +40,24 @@ void APPTool::TidyLoaded()
 {
     APPBase::TidyLoaded();
     TerminateText(ToolName);
+}
+
+void APPTool::DrawPicture(HWND window, int dx, int dy, int layerA, int layerB, HBITMAP picture, int width,
+                          int height)
+{
+    if (!CheckLayer(Layer, layerA)) return;
+    IsHighlighted = 0;
+    APPBase::Draw(window, dx, dy, layerA, layerB);
+    if (picture) {
+        win::WindowDC dc(window);
+        win::MemoryDC memory(dc);
+        if (dc.get() && memory.get()) {
+            win::Select keep(memory, picture);
+            BitBlt(dc, X, Y, width, height, memory, 0, 0, SRCCOPY);
+        }
+    }
+    DrawX = dx;
+    DrawY = dy;
 }
 
 int APPTool::GetAPClass() { return Layer; }

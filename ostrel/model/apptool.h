@@ -57,6 +57,11 @@ public:
 
 protected:
     void TidyLoaded();
+    // How a tool shown as a fixed picture draws: when its layer is shown, the
+    // base drawing (lock mark, selection frame drawn anew), the top-left
+    // width x height of the picture at the tool's position (the offsets are
+    // not applied to it), and (dx, dy) kept as the last drawing offsets.
+    void DrawPicture(HWND window, int dx, int dy, int layerA, int layerB, HBITMAP picture, int width, int height);
 };
 
 RECORD_SIZE(APPTool, 228);
