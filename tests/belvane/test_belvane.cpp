@@ -109,8 +109,10 @@ TEST_F(ViewerTest, Format2SamplesCycleThroughTheSetsAndExportAsRows)
     EXPECT_STREQ(viewer->Sets[0]->YMaxText, "80.0");
     EXPECT_FLOAT_EQ(viewer->XMax, 1000) << "the chart's own limits stay";
 
-    std::string csv = dir.file("three.csv");
-    std::strcpy(viewer->LogName, csv.c_str());
+    // The log name field holds 63 characters: a name in the test's working
+    // folder fits wherever the build tree lies.
+    std::string csv = "three.csv";
+    CopyText(viewer->LogName, csv.c_str());
     viewer->ExportChart();
     viewer->ExportChart();   // a second export replaces the first
     char first[32], second[32];
@@ -121,6 +123,7 @@ TEST_F(ViewerTest, Format2SamplesCycleThroughTheSetsAndExportAsRows)
                   t1.tm_year + 1900, t1.tm_hour, t1.tm_min, t1.tm_sec);
     EXPECT_EQ(Lines(csv), (std::vector<std::string>{"", std::string(first) + "1.000,2.000000,3.000000",
                                                     std::string(second) + "4.000,5.000000,6.000000"}));
+    DeleteFileA(csv.c_str());
 }
 
 TEST_F(ViewerTest, Format1AlternatesTwoSetsAndPartialSamples)
@@ -129,8 +132,9 @@ TEST_F(ViewerTest, Format1AlternatesTwoSetsAndPartialSamples)
     ASSERT_TRUE(viewer->ImportFile(Write("old.dat", bytes).c_str()));
     EXPECT_EQ(Positions(), (std::vector<int>{3, 2, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(viewer->Imported().SampleCount, 0);
-    std::string csv = dir.file("old.csv");
-    std::strcpy(viewer->LogName, csv.c_str());
+    std::string csv = "old.csv";
+    DeleteFileA(csv.c_str());
+    CopyText(viewer->LogName, csv.c_str());
     viewer->ExportChart();
     EXPECT_EQ(testsupport::ReadFileBytes(csv).size(), 0u) << "a format-1 import exports nothing";
 
@@ -300,8 +304,9 @@ TEST_F(ViewerTest, ViewerButtonsImportShowAndExport)
     HWND canvas = testsupport::MakeTestWindow("viewer canvas");
     std::string path = Write("buttons.dat", RecordBytes(2, 2, Samples(4)));
     ASSERT_TRUE(viewer->ImportFile(path.c_str()));
-    std::string csv = dir.file("buttons.csv");
-    std::strcpy(viewer->LogName, csv.c_str());
+    std::string csv = "buttons.csv";   // fits the log name field (see above)
+    DeleteFileA(csv.c_str());
+    CopyText(viewer->LogName, csv.c_str());
     auto* importButton = static_cast<WToolBTN1*>(PlaceChartButton(viewer, canvas, "Clear Chart", 10, false));
     auto* properties = static_cast<WToolBTN1*>(PlaceChartButton(viewer, canvas, "Import Properties", 12, false));
     auto* exportButton = static_cast<WToolBTN1*>(PlaceChartButton(viewer, canvas, "Export Chart Data", 13, false));
@@ -318,5 +323,6 @@ TEST_F(ViewerTest, ViewerButtonsImportShowAndExport)
     EXPECT_EQ(sets, "2");
     EXPECT_EQ(viewer->Sets[0]->Position, 2) << "the cancelled import kept the chart";
     EXPECT_EQ(Lines(csv).size(), 3u);
+    DeleteFileA(csv.c_str());
     DestroyWindow(canvas);
 }
