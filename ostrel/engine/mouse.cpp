@@ -8,6 +8,7 @@
 #include "apptool.h"
 #include "globals.h"
 #include "iobase.h"
+#include "lifetime.h"
 #include "profile.h"
 #include "render.h"
 #include "textplace.h"
@@ -379,6 +380,25 @@ void EndBand(HWND window, int layer, int dx, int dy, int* mode)
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+void MouseForget(APPBase* going)
+{
+    if (g_placed == going) g_placed = nullptr;
+    for (size_t i = HitList.size(); i-- > 0;) {
+        if (!HitList[i] || HitList[i]->Object != going) continue;
+        delete HitList[i];
+        HitList.erase(HitList.begin() + long(i));
+    }
+    if (APPTool* tool = ActiveTool(); tool == going) ActiveToolIndex = -1;
+    // A pending text placement ends with its owner.
+    if (TextOwner == going) CancelTextPlacement();
+}
+
+void MouseToolErased(size_t index)
+{
+    if (ActiveToolIndex > int(index)) --ActiveToolIndex;
+    else if (ActiveToolIndex == int(index)) ActiveToolIndex = -1;
+}
 
 int SnapToGrid(int coordinate, int step) { return SnapAxis(coordinate, step); }
 

@@ -175,7 +175,9 @@ void ProfileBaseName(const char* path, char* name, int size)
     std::memset(name + n, 0, size_t(size) - n);
 }
 
-int LoadProfile(const char* path, HWND window)
+int LoadProfile(const char* path, HWND window) { return LoadProfileRecords(path, window, true); }
+
+int LoadProfileRecords(const char* path, HWND window, bool takeName)
 {
     delete APPLoader;
     APPLoader = new Persist;
@@ -186,7 +188,7 @@ int LoadProfile(const char* path, HWND window)
     }
     Velkin = file;
 
-    ProfileBaseName(path, AppName, AppNameSize);
+    if (takeName) ProfileBaseName(path, AppName, AppNameSize);
 
     {
         // The request thread may be walking the lists; the old lamps go.

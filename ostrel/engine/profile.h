@@ -30,6 +30,11 @@ OSTREL_API void AddToAPToolArray(APPTool* tool);
 // extension), cut to `size` - 1 characters.
 OSTREL_API void ProfileBaseName(const char* path, char* name, int size);
 
+// Inside the library: LoadProfile, where `takeName` says whether the file's
+// base name becomes the profile's name (AppName); the undo snapshot keeps the
+// name of the profile it was taken from.
+int LoadProfileRecords(const char* path, HWND window, bool takeName);
+
 // Inside the library: the passes of a save over the records of the open
 // profile, in the file's order: loaded drivers, the preferences record (when
 // `prefs` is given), canvas objects, tools, requests. Every record is numbered,

@@ -50,3 +50,21 @@ void EndTextPlacement(HWND window, int step, APPBase* owner, APOText* text, POIN
         delete text;
     }
 }
+
+void CancelTextPlacement()
+{
+    if (SCommand == 0 && PlaceText && !InChain(TextOwner, PlaceText)) delete PlaceText;
+    PlaceText = nullptr;
+    TextOwner = nullptr;
+    SCommand = 2;
+    SetTextFrame(nullptr);
+}
+
+void BeginTextPlacement(APPBase* owner, APOText* text, int step, TempObjFrame* frame)
+{
+    if (PlaceText != text) CancelTextPlacement();
+    SetTextFrame(frame);
+    TextOwner = owner;
+    PlaceText = text;
+    SCommand = step;
+}

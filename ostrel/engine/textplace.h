@@ -13,6 +13,7 @@
 
 class APPBase;
 class APOText;
+class TempObjFrame;
 
 // Step 0: a copy of `text` is attached to the owner with its offsets putting
 // it at (x, y). Any other step: the text itself moves so its offsets put it at
@@ -22,3 +23,12 @@ OSTREL_API void ApplyTextDirect(HWND window, APPBase* owner, APOText* text, shor
 // SCommand becomes 2; any other step does nothing. With step 0 the template
 // belongs to the placement: it is freed once copied and PlaceText is cleared.
 OSTREL_API void EndTextPlacement(HWND window, int step, APPBase* owner, APOText* text, POINT at);
+
+// Arms a placement (the text set-up dialog's Drag To Place): step 0 places a
+// copy of the template `text`, step 1 moves `text` of the owner's chain. What
+// a pending placement held is released first (its template and its frame);
+// the new frame and, at step 0, the template belong to the placement.
+OSTREL_API void BeginTextPlacement(APPBase* owner, APOText* text, int step, TempObjFrame* frame);
+// Ends a pending placement without placing: its template and frame are
+// released, SCommand becomes 2 and TextOwner and PlaceText are cleared.
+OSTREL_API void CancelTextPlacement();

@@ -3,6 +3,7 @@
 #include "appbase.h"
 #include "apptool.h"
 #include "errors.h"
+#include "fileio.h"
 #include "globals.h"
 #include "iobase.h"
 #include "mouse.h"
@@ -13,6 +14,16 @@
 #include "win/scoped.h"
 
 int UndoSaved = 0;
+
+namespace {
+// The last snapshot could not be written whole: there is nothing to undo to.
+bool g_snapshotLost = false;
+
+void ReportLostSnapshot()
+{
+    ShowMessageBox(hWndMain, "Temporary Buffer Unavailable", "Error", MB_OK);
+}
+}  // namespace
 
 void DeselectAll(HWND window)
 {
@@ -47,13 +58,22 @@ void SaveforUndo()
     win::Handle file(CreateFileA(UNDO_FILE_NAME, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                  FILE_ATTRIBUTE_TEMPORARY, nullptr));
     if (!file) {
-        ShowMessageBox(hWndMain, "Temporary Buffer Unavailable", "Error", MB_OK);
+        g_snapshotLost = true;
+        ReportLostSnapshot();
         return;
     }
     // The records of a save without the preferences record.
     NumberProfileRecords(nullptr);
     LinkProfileRecords(nullptr);
+    unsigned long failuresBefore = FWriteFailures;
     WriteProfileRecords(file.get(), nullptr, false, nullptr);
+    g_snapshotLost = FWriteFailures != failuresBefore;
+    if (g_snapshotLost) {
+        // A partial snapshot would load as a damaged profile.
+        file.reset();
+        DeleteFileA(UNDO_FILE_NAME);
+        ReportLostSnapshot();
+    }
 }
 
 void SetupUndo(HWND)
@@ -64,5 +84,11 @@ void SetupUndo(HWND)
 
 void Undo(HWND window)
 {
-    LoadProfile(UNDO_FILE_NAME, window);
+    // Without a whole snapshot the canvas stays as it is.
+    if (g_snapshotLost) {
+        ReportLostSnapshot();
+        return;
+    }
+    // The profile keeps its name, so its ini settings stay where they are.
+    LoadProfileRecords(UNDO_FILE_NAME, window, false);
 }

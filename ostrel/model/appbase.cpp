@@ -7,6 +7,7 @@
 #include "appref.h"
 #include "canvasprops.h"
 #include "globals.h"
+#include "lifetime.h"
 #include "win/scoped.h"
 
 HBITMAP LockBitmap = nullptr;
@@ -117,6 +118,7 @@ APPBase::~APPBase()
 {
     // The lock mark is shared by every object; it stays until the library unloads.
     trap(TrhWnd, "Appbase::def destructor");
+    ObjectDestructed(this);
 }
 
 void APPBase::TidyLoaded()

@@ -14,6 +14,7 @@
 #include "fileio.h"
 #include "firmware.h"
 #include "globals.h"
+#include "lifetime.h"
 #include "mimic.h"
 #include "rqthread.h"
 #include "wprop.h"
@@ -56,13 +57,8 @@ void CDvDevice::NReLoad(HANDLE file, int size, int type, const char* name)
 CDvDevice::~CDvDevice()
 {
     DevDump << " Deleting CDvDevice " << std::hex << static_cast<const void*>(this) << "\n";
-    {
-        // Neither the request thread nor a capture tool may use it any more.
-        EngineGuard lock;
-        for (APPTool* tool : APToolArray)
-            if (tool) tool->DeleteReference(this);
-        if (LMenuOwner == this) LMenuOwner = nullptr;
-    }
+    // Neither the request thread nor a capture tool may use it any more.
+    ObjectDestructed(this);
     // The firmware takes its group, actions, term-acts and their I/O objects.
     delete Fw;
     Fw = nullptr;

@@ -13,6 +13,7 @@
 #include "fileio.h"
 #include "firmware.h"
 #include "globals.h"
+#include "lifetime.h"
 #include "mimic.h"
 #include "rqthread.h"
 #include "wprop.h"
@@ -67,12 +68,8 @@ void CDvIODevice::NReLoad(HANDLE file, int size, int type, const char* name)
 
 CDvIODevice::~CDvIODevice()
 {
-    {
-        EngineGuard lock;
-        for (APPTool* tool : APToolArray)
-            if (tool) tool->DeleteReference(this);
-        if (LMenuOwner == this) LMenuOwner = nullptr;
-    }
+    // Neither the request thread nor a capture tool may use it any more.
+    ObjectDestructed(this);
     // Still wired: every term-act of the device's firmware that points here
     // lets go, and its terminal is no longer in use.
     CDvFirmware* fw = CDvTAct && CDvTAct->CDvOwn ? CDvTAct->CDvOwn->CDvOwn : nullptr;

@@ -1,0 +1,37 @@
+// The one path by which a canvas object, communication object or tool leaves
+// the system. Whatever deletes an object (an editing command, a plug-in, a
+// device dialog) lets ObjectDestroyed run first, and every destructor runs it
+// again as a safety net (a second run finds nothing left to do):
+//
+//   - the capture tools drop it (DeleteReference on the tools only: value
+//     displays and event LEDs answer DeleteReference by dropping all their
+//     own tool links, whatever object is named),
+//   - its entry in the canvas lists becomes null (walks skip null entries),
+//   - the communication lamps, the size reference APB, the owner of the
+//     open plug-in menu LMenuOwner, the mouse's hit list, text placement and
+//     active tool forget it.
+//
+// All of this happens under the engine lock, so the request thread never
+// meets the object again once the call returns.
+#pragma once
+
+#include <cstddef>
+
+#include "ostrel_api.h"
+
+class APPBase;
+
+// `askTools` false: the caller has already asked every tool (the tool delete
+// command's reference step).
+OSTREL_API void ObjectDestroyed(APPBase* going, bool askTools = true);
+
+// The destructors' safety net: the same, except that the capture tools are
+// only asked about an object still listed on the canvas (a copy made for a
+// dialog, never listed, leaves the tools' links to its original alone).
+OSTREL_API void ObjectDestructed(APPBase* going);
+
+// Inside the library: the mouse handling forgets the object (mouse.cpp).
+void MouseForget(APPBase* going);
+// Inside the library: the mouse handling learns that the tool list lost the
+// entry at `index` (later tools moved down by one).
+void MouseToolErased(size_t index);
