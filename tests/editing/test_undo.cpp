@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "globals.h"
 #include "layers.h"
+#include "profilebytes.h"
 #include "mouse.h"
 #include "profile.h"
 #include "testsupport.h"
@@ -30,42 +31,6 @@ public:
 private:
     char old_[MAX_PATH] = {};
 };
-
-// Records hold their run-time references (text chain, window, capture tool,
-// device links, connector, segments, icon) as they were in memory, and the
-// selection state of the moment: those words are not compared.
-std::vector<uint8_t> WithoutRunTimeReferences(std::vector<uint8_t> bytes)
-{
-    static const size_t kCanvasWords[] = {56, 124, 132, 136, 208, 212, 216, 220, 224, 228, 260};
-    auto clear = [&](const testsupport::RecordHead& r, size_t offset) {
-        if (offset + 4 <= size_t(r.size)) std::fill_n(bytes.begin() + long(r.at + offset), 4, 0);
-    };
-    for (const testsupport::RecordHead& r : testsupport::ProfileRecords(bytes)) {
-        bool connector = r.type == TypeId::MimicIOConn || r.type == TypeId::MimicDataConn ||
-                         r.type == TypeId::MimicNConn || r.type == TypeId::MimicXConn;
-        if (connector)
-            for (size_t offset : {64, 68, 72}) clear(r, offset);
-        if ((uint32_t(r.type) >> 24) == 2)
-            for (size_t offset : kCanvasWords) clear(r, offset);
-    }
-    return bytes;
-}
-
-// Equal bytes, or where the first difference lies.
-std::string Same(std::vector<uint8_t> a, std::vector<uint8_t> b)
-{
-    a = WithoutRunTimeReferences(a);
-    b = WithoutRunTimeReferences(b);
-    if (a == b) return "same";
-    size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-    std::string where;
-    for (const testsupport::RecordHead& r : testsupport::ProfileRecords(a))
-        if (i >= r.at && i < r.at + size_t(r.size))
-            where = " in the record of type " + std::to_string(r.type) + " at offset " + std::to_string(i - r.at);
-    return "sizes " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ", first difference at " +
-           std::to_string(i) + where;
-}
 
 int g_layer = 0;
 int AnswerLayer(int* layer)
@@ -125,9 +90,9 @@ TEST_F(UndoTest, UndoRestoresTheSnapshotOfEachStep)
     std::vector<uint8_t> before = Bytes();
     UndoSaved = 0;
     Drag(::array[0], 60);
-    EXPECT_NE(Same(Bytes(), before), "same");
+    EXPECT_NE(SameRecords(Bytes(), before), "same");
     Undo(window);
-    EXPECT_EQ(Same(Bytes(), before), "same");
+    EXPECT_EQ(SameRecords(Bytes(), before), "same");
     EXPECT_STREQ(AppName, "plant") << "the ini settings stay with the profile";
 
     // A delete takes its snapshot after it; a colour change right after takes none.
@@ -137,9 +102,9 @@ TEST_F(UndoTest, UndoRestoresTheSnapshotOfEachStep)
     std::vector<uint8_t> deleted = Bytes();
     ::array[0]->IsSelected = 1;
     ArrayOnColor(window, RGB(255, 0, 0), &mode, -1, -1);
-    EXPECT_NE(Same(Bytes(), deleted), "same");
+    EXPECT_NE(SameRecords(Bytes(), deleted), "same");
     Undo(window);
-    EXPECT_EQ(Same(Bytes(), deleted), "same");
+    EXPECT_EQ(SameRecords(Bytes(), deleted), "same");
     EXPECT_EQ(::array.size(), 2u);
 
     // A layer change takes its snapshot after it; the move that follows finds
@@ -149,9 +114,9 @@ TEST_F(UndoTest, UndoRestoresTheSnapshotOfEachStep)
     ArrayOnLayer(window);
     std::vector<uint8_t> layered = Bytes();
     Drag(::array[1], 40);
-    EXPECT_NE(Same(Bytes(), layered), "same");
+    EXPECT_NE(SameRecords(Bytes(), layered), "same");
     Undo(window);
-    EXPECT_EQ(Same(Bytes(), layered), "same");
+    EXPECT_EQ(SameRecords(Bytes(), layered), "same");
     EXPECT_EQ(::array[1]->Layer, 5);
     EXPECT_STREQ(AppName, "plant");
 }
