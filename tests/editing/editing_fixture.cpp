@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editdialogs.h"
 #include "globals.h"
 #include "mouse.h"
 #include "testsupport.h"
@@ -17,21 +18,6 @@ std::string Hex(unsigned long v)
     return text;
 }
 
-HWND MakeWindow()
-{
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
-        wc.lpszClassName = "EditingCanvas";
-        RegisterClassA(&wc);
-        registered = true;
-    }
-    return CreateWindowA("EditingCanvas", "editing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                         nullptr, GetModuleHandleA(nullptr), nullptr);
-}
 }  // namespace
 
 std::string& EditLog() { return g_log; }
@@ -77,9 +63,34 @@ void LogObject::AttachIOResource(HWND, short, short) { Log(name_ + ".Attach"); }
 void LogTool::DefineProperties(Dlg*, APPTool* t, HINSTANCE, HWND) { Log(name_ + ".Define" + (t == this ? "" : "(other)")); }
 void LogComm::Setup(HWND) { Log(name_ + ".Setup"); }
 
+namespace {
+bool g_layerCancel = true;
+int g_layerAnswer = 0;
+int g_layerStarted = 0;
+
+int AnswerLayer(int* layer)
+{
+    g_layerStarted = *layer;
+    if (g_layerCancel) return IDCANCEL;
+    *layer = g_layerAnswer;
+    return IDOK;
+}
+}  // namespace
+
+void EditingTest::AnswerLayerDialog(int layer)
+{
+    g_layerCancel = false;
+    g_layerAnswer = layer;
+}
+
+void EditingTest::CancelLayerDialog() { g_layerCancel = true; }
+int EditingTest::LayerDialogStart() const { return g_layerStarted; }
+
 void EditingTest::SetUp()
 {
-    window = MakeWindow();
+    window = testsupport::MakeTestWindow("editing", 400, 300, true);
+    EditDialogs.Layer = AnswerLayer;
+    CancelLayerDialog();
     Clear();
 }
 
@@ -104,6 +115,7 @@ void EditingTest::Clear()
 
 void EditingTest::TearDown()
 {
+    EditDialogs.Layer = nullptr;
     Clear();
     if (window) DestroyWindow(window);
 }

@@ -112,5 +112,11 @@ protected:
     LogTool* AddTool(const char* name, bool selected);
     LogComm* AddComm(const char* name, bool selected);
 
+    // The layer dialog's answer: a layer typed and OK, or Cancel (the
+    // default); and the layer it was started on.
+    void AnswerLayerDialog(int layer);
+    void CancelLayerDialog();
+    int LayerDialogStart() const;
+
     HWND window = nullptr;
 };

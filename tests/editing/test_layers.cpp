@@ -1,45 +1,15 @@
 // Layers of the selection and of the view, and the selection text.
-#include "editdialogs.h"
 #include "editing_fixture.h"
 #include "globals.h"
 #include "layers.h"
 #include "undo.h"
 
 namespace {
-
-// The layer dialog's answer: a layer typed and OK, or Cancel.
-int g_answer = 0;
-bool g_cancel = true;
-int g_started = 0;
-
-int AnswerLayer(int* layer)
-{
-    g_started = *layer;
-    if (g_cancel) return IDCANCEL;
-    *layer = g_answer;
-    return IDOK;
-}
-
 class LayerTest : public EditingTest {
 protected:
-    void SetUp() override
-    {
-        EditingTest::SetUp();
-        EditDialogs.Layer = AnswerLayer;
-    }
-    void TearDown() override
-    {
-        EditDialogs.Layer = nullptr;
-        EditingTest::TearDown();
-    }
-    void Answer(int layer)
-    {
-        g_cancel = false;
-        g_answer = layer;
-    }
-    void Cancel() { g_cancel = true; }
+    void Answer(int layer) { AnswerLayerDialog(layer); }
+    void Cancel() { CancelLayerDialog(); }
 };
-
 }  // namespace
 
 TEST_F(LayerTest, LayerCommandStartsOnTheLastSelectedAndSetsEveryOne)
@@ -52,7 +22,7 @@ TEST_F(LayerTest, LayerCommandStartsOnTheLastSelectedAndSetsEveryOne)
     c->Layer = 2;
     Cancel();
     ArrayOnLayer(window);
-    EXPECT_EQ(g_started, 4);
+    EXPECT_EQ(LayerDialogStart(), 4);
     EXPECT_EQ(a->Layer, 4) << "after a cancel every selected object takes the starting layer";
     EXPECT_EQ(b->Layer, 4);
     EXPECT_EQ(c->Layer, 2);
@@ -62,7 +32,7 @@ TEST_F(LayerTest, LayerCommandStartsOnTheLastSelectedAndSetsEveryOne)
     t->Layer = 9;
     Answer(7);
     ArrayOnLayer(window);
-    EXPECT_EQ(g_started, 9) << "a selected tool wins";
+    EXPECT_EQ(LayerDialogStart(), 9) << "a selected tool wins";
     EXPECT_EQ(a->Layer, 7);
     EXPECT_EQ(t->Layer, 7);
     EXPECT_EQ(c->Layer, 2);

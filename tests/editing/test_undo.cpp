@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "commands.h"
-#include "editdialogs.h"
 #include "editing_fixture.h"
 #include "errors.h"
 #include "globals.h"
@@ -32,25 +31,8 @@ private:
     char old_[MAX_PATH] = {};
 };
 
-int g_layer = 0;
-int AnswerLayer(int* layer)
-{
-    *layer = g_layer;
-    return IDOK;
-}
-
 class UndoTest : public EditingTest {
 protected:
-    void SetUp() override
-    {
-        EditingTest::SetUp();
-        EditDialogs.Layer = AnswerLayer;
-    }
-    void TearDown() override
-    {
-        EditDialogs.Layer = nullptr;
-        EditingTest::TearDown();
-    }
     // The canvas as a saved profile, nothing selected.
     std::vector<uint8_t> Bytes()
     {
@@ -109,7 +91,7 @@ TEST_F(UndoTest, UndoRestoresTheSnapshotOfEachStep)
 
     // A layer change takes its snapshot after it; the move that follows finds
     // the step's snapshot taken.
-    g_layer = 5;
+    AnswerLayerDialog(5);
     ::array[1]->IsSelected = 1;
     ArrayOnLayer(window);
     std::vector<uint8_t> layered = Bytes();
