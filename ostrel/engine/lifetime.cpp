@@ -1,5 +1,7 @@
 #include "lifetime.h"
 
+#include <algorithm>
+
 #include "appbase.h"
 #include "apptool.h"
 #include "globals.h"
@@ -16,13 +18,9 @@ void ClearEntry(std::vector<T*>& list, const APPBase* going)
         if (entry == going) entry = nullptr;
 }
 
-template <class T>
-bool Listed(const std::vector<T*>& list, const APPBase* object)
-{
-    for (T* entry : list)
-        if (entry == object) return true;
-    return false;
-}
+// Objects that went through ObjectDestroyed and are about to be deleted:
+// their destructors find nothing left to do.
+std::vector<const APPBase*> g_forgotten;
 
 void Forget(APPBase* going, bool askTools)
 {
@@ -51,11 +49,22 @@ void Forget(APPBase* going, bool askTools)
 
 }  // namespace
 
-void ObjectDestroyed(APPBase* going, bool askTools) { Forget(going, askTools); }
+void ObjectDestroyed(APPBase* going, bool askTools)
+{
+    if (!going) return;
+    EngineGuard lock;
+    Forget(going, askTools);
+    g_forgotten.push_back(going);
+}
 
 void ObjectDestructed(APPBase* going)
 {
     if (!going) return;
     EngineGuard lock;
-    Forget(going, Listed(::array, going) || Listed(WCArray, going) || Listed(APToolArray, going));
+    auto found = std::find(g_forgotten.begin(), g_forgotten.end(), going);
+    if (found != g_forgotten.end()) {
+        g_forgotten.erase(found);
+        return;
+    }
+    Forget(going, true);
 }

@@ -1,7 +1,8 @@
 // The one path by which a canvas object, communication object or tool leaves
 // the system. Whatever deletes an object (an editing command, a plug-in, a
-// device dialog) lets ObjectDestroyed run first, and every destructor runs it
-// again as a safety net (a second run finds nothing left to do):
+// device dialog, or the object's own destructor before it frees anything the
+// request thread may reach) lets ObjectDestroyed run first; the base
+// destructor runs ObjectDestructed as a safety net for the rest:
 //
 //   - the capture tools drop it (DeleteReference on the tools only: value
 //     displays and event LEDs answer DeleteReference by dropping all their
@@ -25,9 +26,8 @@ class APPBase;
 // command's reference step).
 OSTREL_API void ObjectDestroyed(APPBase* going, bool askTools = true);
 
-// The destructors' safety net: the same, except that the capture tools are
-// only asked about an object still listed on the canvas (a copy made for a
-// dialog, never listed, leaves the tools' links to its original alone).
+// The destructors' safety net: the same for an object that did not go
+// through ObjectDestroyed before its deletion (nothing for one that did).
 OSTREL_API void ObjectDestructed(APPBase* going);
 
 // Inside the library: the mouse handling forgets the object (mouse.cpp).

@@ -58,7 +58,7 @@ CDvDevice::~CDvDevice()
 {
     DevDump << " Deleting CDvDevice " << std::hex << static_cast<const void*>(this) << "\n";
     // Neither the request thread nor a capture tool may use it any more.
-    ObjectDestructed(this);
+    ObjectDestroyed(this);
     // The firmware takes its group, actions, term-acts and their I/O objects.
     delete Fw;
     Fw = nullptr;

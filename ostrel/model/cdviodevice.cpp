@@ -69,7 +69,7 @@ void CDvIODevice::NReLoad(HANDLE file, int size, int type, const char* name)
 CDvIODevice::~CDvIODevice()
 {
     // Neither the request thread nor a capture tool may use it any more.
-    ObjectDestructed(this);
+    ObjectDestroyed(this);
     // Still wired: every term-act of the device's firmware that points here
     // lets go, and its terminal is no longer in use.
     CDvFirmware* fw = CDvTAct && CDvTAct->CDvOwn ? CDvTAct->CDvOwn->CDvOwn : nullptr;

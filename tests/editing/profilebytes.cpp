@@ -16,6 +16,9 @@ std::vector<uint8_t> WithoutRunTimeReferences(std::vector<uint8_t> bytes)
                          r.type == TypeId::MimicNConn || r.type == TypeId::MimicXConn;
         if (connector)
             for (size_t offset : {64, 68, 72}) clear(r, offset);
+        // A text's chain link and the rectangle of its last drawing.
+        if (r.type == TypeId::APOText)
+            for (size_t offset : {56, 72, 76, 80, 84}) clear(r, offset);
         if ((uint32_t(r.type) >> 24) == 2)
             for (size_t offset : kCanvasWords) clear(r, offset);
     }

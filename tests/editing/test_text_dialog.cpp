@@ -1,0 +1,286 @@
+// "Text Setup" driven through its template: new texts, editing and deleting
+// an object's texts, Cancel, Drag To Place handed over to the mouse, and a
+// text that keeps font, colour and justification through a saved profile.
+#include <cstring>
+
+#include "apotext.h"
+#include "commands.h"
+#include "dialogdriver.h"
+#include "editdialogs.h"
+#include "editing_fixture.h"
+#include "globals.h"
+#include "mouse.h"
+#include "profile.h"
+#include "profilebytes.h"
+#include "testsupport.h"
+#include "textplace.h"
+#include "undo.h"
+#include "wled.h"
+#include "wtext.h"
+
+namespace {
+
+enum {
+    TextList = CWtext::TextList, Justify = CWtext::JustifyList, TextEdit = CWtext::TextEdit,
+    XField = CWtext::XField, YField = CWtext::YField, Drag = CWtext::DragButton, Delete = CWtext::DeleteButton,
+    ColorButton = CWtext::ColorButton,
+};
+
+APOText* TextOf(APPBase* owner, int index) { return dynamic_cast<APOText*>(owner->TextAt(index)); }
+
+// A text as the record it is saved as; its id (numbered anew by every save
+// and snapshot), its chain link and the rectangle of its last drawing left out.
+std::vector<uint8_t> Image(const APOText* t)
+{
+    std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(t), reinterpret_cast<const uint8_t*>(t) + 192);
+    std::fill(bytes.begin(), bytes.begin() + 4, 0);
+    std::fill(bytes.begin() + 36, bytes.begin() + 40, 0);
+    std::fill(bytes.begin() + 56, bytes.begin() + 60, 0);
+    std::fill(bytes.begin() + 72, bytes.begin() + 88, 0);
+    return bytes;
+}
+
+unsigned long g_pickedColour = 0;
+int PickFixed(HWND, unsigned long* colour)
+{
+    *colour = g_pickedColour;
+    return 1;
+}
+
+class TextDialogTest : public EditingTest {
+protected:
+    void SetUp() override
+    {
+        EditingTest::SetUp();
+        owner = AddObject("O", true, 100, 80, 60, 40);
+        JustSet = false;
+        DefaultJustify = 0x25;
+        GSnap = false;
+    }
+    void TearDown() override
+    {
+        CancelTextPlacement();
+        EditDialogs.PickColor = nullptr;
+        JustSet = false;
+        EditingTest::TearDown();
+    }
+    // A text of the owner: free at (dx, dy) when `free`, else in its box.
+    APOText* Give(const char* text, bool free, int dx = 0, int dy = 0, uint32_t colour = 0)
+    {
+        auto* t = new APOText(dx, dy, owner, text, window);
+        t->SetTextJustify(free ? 0x20 : 0x29, free ? 1 : 0);
+        t->OffsetX = dx;
+        t->OffsetY = dy;
+        t->TextColor = colour;
+        t->Attach(owner);
+        return t;
+    }
+    LogObject* owner = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TextDialogTest, NewTextTakesTheFieldsOnOk)
+{
+    struct Case {
+        const char* name;
+        std::function<void(testsupport::DialogDriver::Script&)> steps;
+        const char* text;
+        uint32_t flags;
+        bool justSet;
+    } cases[] = {
+        {"plain", [](auto& s) { s.Type(TextEdit, "AB"); }, "AB", 0x29, false},
+        {"justified", [](auto& s) { s.Type(TextEdit, "CD").Select(Justify, "Left Center"); }, "CD", 0x24, false},
+        // The remembered justification counts, whatever the list shows.
+        {"remembered justification", [](auto& s) { s.Type(TextEdit, "EF"); }, "EF", 0x24, true},
+        // A pasted text longer than the field is cut at the field.
+        {"too long",
+         [](auto& s) { s.SetText(TextEdit, "0123456789012345678901234567890123456789ABCDEFGH"); },
+         "012345678901234567890123456789012345678", 0x29, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner->FreeTexts();
+        JustSet = c.justSet;
+        DefaultJustify = 0x24;
+        testsupport::DialogDriver driver;
+        auto& script = driver.ExpectTemplate(hLibMain, CWtext::TemplateId);
+        std::string shown;
+        script.ReadText(XField, &shown);
+        c.steps(script);
+        script.Press(IDOK);
+        ArrayOnText(window);
+        EXPECT_TRUE(driver.AllOpened());
+        EXPECT_EQ(shown, "0");
+        ASSERT_EQ(owner->TextCount(), 1);
+        APOText* t = TextOf(owner, 0);
+        EXPECT_STREQ(t->Text, c.text);
+        EXPECT_EQ(t->DrawFlags, c.flags);
+        EXPECT_EQ(t->PlaceMode, 0);
+        EXPECT_EQ(UndoSaved, 1) << "the snapshot follows the command";
+    }
+    owner->FreeTexts();
+}
+
+TEST_F(TextDialogTest, EditModeShowsChangesAndDeletesTextsOnOk)
+{
+    Give("One", true, 12, 7, RGB(1, 2, 3));
+    Give("Two", false);
+    g_pickedColour = RGB(200, 10, 20);
+    EditDialogs.PickColor = PickFixed;
+
+    testsupport::DialogDriver driver;
+    std::vector<std::string> texts;
+    std::string x, y;
+    bool deleteEnabled = false;
+    driver.ExpectTemplate(hLibMain, CWtext::TemplateId)
+        .ReadList(TextList, &texts)
+        .Do([&](HWND d) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, Delete))); })
+        .Select(TextList, "Two")
+        .Press(Delete)
+        .Select(TextList, "One")
+        .ReadText(XField, &x)
+        .ReadText(YField, &y)
+        .Do([&](HWND d) { deleteEnabled = IsWindowEnabled(GetDlgItem(d, Delete)); })
+        .SetText(TextEdit, "Uno")
+        .Select(Justify, "Top Left")
+        .Press(ColorButton)
+        .Press(IDOK);
+    ArrayOnUpdateText(window);
+    EXPECT_EQ(texts, (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(x, "12");
+    EXPECT_EQ(y, "7");
+    EXPECT_TRUE(deleteEnabled);
+    ASSERT_EQ(owner->TextCount(), 1);
+    APOText* t = TextOf(owner, 0);
+    EXPECT_STREQ(t->Text, "Uno");
+    EXPECT_EQ(t->DrawFlags, 0x20u);
+    EXPECT_EQ(t->PlaceMode, 0) << "a chosen justification puts the text back in the box";
+    EXPECT_EQ(t->TextColor, RGB(200, 10, 20));
+}
+
+TEST_F(TextDialogTest, CancelLeavesTheTextsAsTheyWere)
+{
+    Give("One", true, 12, 7, RGB(1, 2, 3));
+    Give("Two", false);
+    std::vector<uint8_t> one = Image(TextOf(owner, 0)), two = Image(TextOf(owner, 1));
+    g_pickedColour = RGB(9, 9, 9);
+    EditDialogs.PickColor = PickFixed;
+
+    testsupport::DialogDriver driver;
+    driver.ExpectTemplate(hLibMain, CWtext::TemplateId)
+        .Select(TextList, "Two")
+        .Press(Delete)
+        .Select(TextList, "One")
+        .SetText(TextEdit, "Changed")
+        .Select(Justify, "Center Center")
+        .Press(ColorButton)
+        .Press(IDCANCEL);
+    ArrayOnUpdateText(window);
+    ASSERT_EQ(owner->TextCount(), 2);
+    EXPECT_EQ(Image(TextOf(owner, 0)), one);
+    EXPECT_EQ(Image(TextOf(owner, 1)), two);
+}
+
+TEST_F(TextDialogTest, DragToPlaceHandsTheTextToTheMouse)
+{
+    // Cancel after Drag To Place keeps the prepared text: the mouse places it.
+    testsupport::DialogDriver driver;
+    driver.ExpectTemplate(hLibMain, CWtext::TemplateId).Type(TextEdit, "Hi").Press(Drag).Press(IDCANCEL);
+    ArrayOnText(window);
+    EXPECT_EQ(owner->TextCount(), 0);
+    EXPECT_EQ(AppCommand, EditTextArmed);
+    ASSERT_NE(pTObjFrame, nullptr);
+    EXPECT_EQ(pTObjFrame->Frame.left, 100);
+    EXPECT_EQ(pTObjFrame->Frame.top, 80);
+    EXPECT_EQ(TextOwner, owner);
+    EXPECT_EQ(SCommand, 0);
+
+    int mode = AppCommand;
+    DoLButtonDown(window, MK_LBUTTON, POINT{120, 85}, &mode, 0, -1, -1, 0, 0);
+    EXPECT_EQ(mode, EditTextDragging);
+    DoMouseMove(window, MK_LBUTTON, POINT{140, 88}, &mode, 0, -1, -1, 0, 0);
+    DoLButtonUp(window, 0, POINT{150, 90}, &mode, 0, -1, -1, 0, 0);
+    EXPECT_EQ(mode, EditSelect);
+    ASSERT_EQ(owner->TextCount(), 1);
+    APOText* t = TextOf(owner, 0);
+    EXPECT_STREQ(t->Text, "Hi");
+    EXPECT_EQ(t->OffsetX, 50);
+    EXPECT_EQ(t->OffsetY, 10);
+    EXPECT_EQ(t->PlaceMode, 1);
+    EXPECT_EQ(t->DrawFlags, 0x20u);
+    EXPECT_EQ(pTObjFrame, nullptr) << "the frame goes when the placement ends";
+    EXPECT_EQ(PlaceText, nullptr);
+    EXPECT_EQ(SCommand, 2);
+}
+
+TEST_F(TextDialogTest, PlacementPreparedAgainReleasesTheFirst)
+{
+    for (const char* text : {"First", "Second"}) {
+        testsupport::DialogDriver driver;
+        driver.ExpectTemplate(hLibMain, CWtext::TemplateId).Type(TextEdit, text).Press(Drag).Press(IDCANCEL);
+        ArrayOnText(window);
+    }
+    ASSERT_NE(PlaceText, nullptr);
+    EXPECT_STREQ(PlaceText->Text, "Second");
+    // The owner deleted while its text waits: the placement ends with it.
+    int mode = 0;
+    ArrayOnDelete(window, &mode, 0, 0);
+    EXPECT_EQ(PlaceText, nullptr);
+    EXPECT_EQ(TextOwner, nullptr);
+    EXPECT_EQ(pTObjFrame, nullptr);
+    owner = nullptr;
+}
+
+TEST_F(TextDialogTest, EditModeWithoutAChosenTextDeletesAndPlacesNothing)
+{
+    Give("One", false);
+    testsupport::DialogDriver driver;
+    driver.ExpectTemplate(hLibMain, CWtext::TemplateId)
+        .SetText(TextEdit, "Loose")
+        .Do([](HWND d) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(Delete, BN_CLICKED), 0); })
+        .Press(Drag)
+        .Press(IDOK);
+    ArrayOnUpdateText(window);
+    ASSERT_EQ(owner->TextCount(), 1);
+    EXPECT_STREQ(TextOf(owner, 0)->Text, "One");
+    EXPECT_EQ(PlaceText, nullptr);
+}
+
+TEST_F(TextDialogTest, TextKeepsFontColourAndJustificationThroughASavedProfile)
+{
+    testsupport::TempDir dir;
+    Clear();
+    auto* led = new WLED1(window, 10, 10, 40, 30, "SQUARE");
+    led->IsSelected = 1;
+    ::array.push_back(led);
+    g_pickedColour = RGB(0, 128, 255);
+    EditDialogs.PickColor = PickFixed;
+    testsupport::DialogDriver driver;
+    driver.ExpectTemplate(hLibMain, CWtext::TemplateId)
+        .Type(TextEdit, "Flow")
+        .Select(Justify, "Right Center")
+        .Press(ColorButton)
+        .Press(IDOK);
+    ArrayOnText(window);
+    ASSERT_EQ(led->TextCount(), 1);
+    APOText* made = TextOf(led, 0);
+    EXPECT_EQ(made->TextColor, RGB(0, 128, 255));
+    EXPECT_EQ(made->DrawFlags, 0x26u);
+    EXPECT_STREQ(made->FontFace, AppLogFont.lfFaceName);
+
+    std::string first = dir.file("first.prf"), second = dir.file("second.prf");
+    ASSERT_EQ(SaveProfile(first.c_str(), window), 1);
+    ASSERT_EQ(LoadProfile(first.c_str(), window), 1);
+    ASSERT_EQ(::array.size(), 1u);
+    APOText* loaded = TextOf(::array[0], 0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->Text, "Flow");
+    EXPECT_EQ(loaded->TextColor, RGB(0, 128, 255));
+    EXPECT_EQ(loaded->DrawFlags, 0x26u);
+    EXPECT_EQ(loaded->FontHeight, made->FontHeight);
+    EXPECT_EQ(loaded->CharWidth, made->CharWidth);
+    ASSERT_EQ(SaveProfile(second.c_str(), window), 1);
+    EXPECT_EQ(SameRecords(testsupport::ReadFileBytes(first), testsupport::ReadFileBytes(second)), "same");
+    delete led;
+}
