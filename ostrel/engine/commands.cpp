@@ -5,9 +5,9 @@
 #include "apotext.h"
 #include "appbase.h"
 #include "apptool.h"
-#include "editdialogs.h"
 #include "globals.h"
 #include "iobase.h"
+#include "label.h"
 #include "lifetime.h"
 #include "mouse.h"
 #include "rqthread.h"
@@ -189,7 +189,7 @@ void ArrayOnText(HWND window)
 
 void ArrayOnLabel(HWND window)
 {
-    if (APPBase* target = TargetObject()) RunLabelDialog(target, window);
+    if (APPBase* target = TargetObject()) CLabel(target, window).DoModal(GetActiveWindow());
     SaveforUndo();
 }
 

@@ -7,6 +7,7 @@
 #include "editdialogs.h"
 #include "globals.h"
 #include "iobase.h"
+#include "layer.h"
 #include "undo.h"
 
 namespace {
@@ -34,7 +35,7 @@ void ArrayOnLayer(HWND)
     APPBase* last = LastSelected();
     // With nothing selected the dialog starts on every layer (and changes nothing).
     int layer = last ? last->GetAPClass() : -1;
-    RunLayerDialog(&layer);
+    CLayer(&layer).DoModal(GetActiveWindow());
     for (APPOBJ* o : ::array)
         if (o && o->IsSelected) o->SetAPClass(layer);
     for (APPTool* t : APToolArray)
@@ -45,7 +46,7 @@ void ArrayOnLayer(HWND)
 void SelectionLayer(HWND window)
 {
     DeselectAll(window);
-    RunLayerDialog(&SelectedLayer);
+    CLayer(&SelectedLayer).DoModal(GetActiveWindow());
     for (APPOBJ* o : ::array)
         if (o && o->GetAPClass() == SelectedLayer) o->Select();
     for (APPTool* t : APToolArray)

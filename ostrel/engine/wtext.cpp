@@ -6,9 +6,9 @@
 
 #include "apotext.h"
 #include "appbase.h"
-#include "editdialogs.h"
 #include "globals.h"
 #include "mouse.h"
+#include "pickcolor.h"
 #include "textplace.h"
 #include "undo.h"
 #include "win/scoped.h"
@@ -208,7 +208,7 @@ void CWtext::AskFont()
 void CWtext::ChooseColour()
 {
     unsigned long colour = ChosenColour;
-    if (!RunPickColor(hwnd(), &colour)) return;
+    if (!PickColor(hwnd(), &colour)) return;
     ChosenColour = uint32_t(colour);
     Enable(IDOK, true);
     InvalidateRect(Item(Swatch), nullptr, TRUE);

@@ -1,8 +1,8 @@
 #include "editing_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-#include "editdialogs.h"
 #include "globals.h"
 #include "mouse.h"
 #include "testsupport.h"
@@ -63,34 +63,27 @@ void LogObject::AttachIOResource(HWND, short, short) { Log(name_ + ".Attach"); }
 void LogTool::DefineProperties(Dlg*, APPTool* t, HINSTANCE, HWND) { Log(name_ + ".Define" + (t == this ? "" : "(other)")); }
 void LogComm::Setup(HWND) { Log(name_ + ".Setup"); }
 
-namespace {
-bool g_layerCancel = true;
-int g_layerAnswer = 0;
-int g_layerStarted = 0;
-
-int AnswerLayer(int* layer)
-{
-    g_layerStarted = *layer;
-    if (g_layerCancel) return IDCANCEL;
-    *layer = g_layerAnswer;
-    return IDOK;
-}
-}  // namespace
-
 void EditingTest::AnswerLayerDialog(int layer)
 {
-    g_layerCancel = false;
-    g_layerAnswer = layer;
+    layerShown_.emplace_back();
+    dialogs_->ExpectCaption("Set Layer")
+        .ReadText(1000, &layerShown_.back())
+        .SetText(1000, std::to_string(layer))
+        .Press(IDOK);
 }
 
-void EditingTest::CancelLayerDialog() { g_layerCancel = true; }
-int EditingTest::LayerDialogStart() const { return g_layerStarted; }
+void EditingTest::CancelLayerDialog()
+{
+    layerShown_.emplace_back();
+    dialogs_->ExpectCaption("Set Layer").ReadText(1000, &layerShown_.back()).Press(IDCANCEL);
+}
+
+int EditingTest::LayerDialogStart() const { return layerShown_.empty() ? 0 : std::atoi(layerShown_.back().c_str()); }
 
 void EditingTest::SetUp()
 {
     window = testsupport::MakeTestWindow("editing", 400, 300, true);
-    EditDialogs.Layer = AnswerLayer;
-    CancelLayerDialog();
+    dialogs_ = std::make_unique<testsupport::DialogDriver>();
     Clear();
 }
 
@@ -115,7 +108,7 @@ void EditingTest::Clear()
 
 void EditingTest::TearDown()
 {
-    EditDialogs.Layer = nullptr;
+    dialogs_.reset();
     Clear();
     if (window) DestroyWindow(window);
 }

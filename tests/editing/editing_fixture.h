@@ -8,11 +8,14 @@
 
 #include <windows.h>
 
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "appbase.h"
 #include "apptool.h"
+#include "dialogdriver.h"
 #include "iobase.h"
 #include "wcomct.h"
 
@@ -112,11 +115,15 @@ protected:
     LogTool* AddTool(const char* name, bool selected);
     LogComm* AddComm(const char* name, bool selected);
 
-    // The layer dialog's answer: a layer typed and OK, or Cancel (the
-    // default); and the layer it was started on.
+    // The next "Set Layer" dialog's answer: a layer typed and OK, or Cancel;
+    // and the layer the last one showed at its start.
     void AnswerLayerDialog(int layer);
     void CancelLayerDialog();
     int LayerDialogStart() const;
 
     HWND window = nullptr;
+
+private:
+    std::unique_ptr<testsupport::DialogDriver> dialogs_;
+    std::list<std::string> layerShown_;
 };

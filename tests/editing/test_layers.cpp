@@ -1,6 +1,8 @@
 // Layers of the selection and of the view, and the selection text.
 #include "editing_fixture.h"
 #include "globals.h"
+#include "commands.h"
+#include "dialogdriver.h"
 #include "layers.h"
 #include "undo.h"
 
@@ -77,4 +79,17 @@ TEST_F(LayerTest, SelectInfo)
     EXPECT_STREQ(ArrayOnGetSelectInfo(window), "Lamp");
     t->IsSelected = 1;
     EXPECT_STREQ(ArrayOnGetSelectInfo(window), "Chart") << "a selected tool wins";
+}
+
+TEST_F(EditingTest, LabelCommandEditsTheTargetsLabel)
+{
+    AddObject("A", false);
+    LogTool* t = AddTool("T", true);
+    testsupport::DialogDriver driver;
+    std::string shown;
+    driver.ExpectCaption("Update Labels").ReadText(1000, &shown).SetText(1000, "Valve").Press(IDOK);
+    ArrayOnLabel(window);
+    EXPECT_EQ(shown, "T") << "with no canvas object selected the selected tool is the target";
+    EXPECT_STREQ(t->Label, "Valve");
+    EXPECT_EQ(UndoSaved, 1);
 }

@@ -6,7 +6,6 @@
 #include "apotext.h"
 #include "commands.h"
 #include "dialogdriver.h"
-#include "editdialogs.h"
 #include "editing_fixture.h"
 #include "globals.h"
 #include "mouse.h"
@@ -40,11 +39,16 @@ std::vector<uint8_t> Image(const APOText* t)
     return bytes;
 }
 
-unsigned long g_pickedColour = 0;
-int PickFixed(HWND, unsigned long* colour)
+enum { ColorRed = 706, ColorGreen = 707, ColorBlue = 708 };
+
+// The colour dialog that the Color button opens: a colour typed and OK, or Cancel.
+void PickColour(testsupport::DialogDriver& driver, int r, int g, int b)
 {
-    *colour = g_pickedColour;
-    return 1;
+    driver.ExpectCaption("Color")
+        .SetText(ColorRed, std::to_string(r))
+        .SetText(ColorGreen, std::to_string(g))
+        .SetText(ColorBlue, std::to_string(b))
+        .Press(IDOK);
 }
 
 class TextDialogTest : public EditingTest {
@@ -60,7 +64,6 @@ protected:
     void TearDown() override
     {
         CancelTextPlacement();
-        EditDialogs.PickColor = nullptr;
         JustSet = false;
         EditingTest::TearDown();
     }
@@ -126,10 +129,8 @@ TEST_F(TextDialogTest, EditModeShowsChangesAndDeletesTextsOnOk)
 {
     Give("One", true, 12, 7, RGB(1, 2, 3));
     Give("Two", false);
-    g_pickedColour = RGB(200, 10, 20);
-    EditDialogs.PickColor = PickFixed;
-
-    testsupport::DialogDriver driver;
+    testsupport::DialogDriver driver, colours;
+    PickColour(colours, 200, 10, 20);
     std::vector<std::string> texts;
     std::string x, y;
     bool deleteEnabled = false;
@@ -164,10 +165,8 @@ TEST_F(TextDialogTest, CancelLeavesTheTextsAsTheyWere)
     Give("One", true, 12, 7, RGB(1, 2, 3));
     Give("Two", false);
     std::vector<uint8_t> one = Image(TextOf(owner, 0)), two = Image(TextOf(owner, 1));
-    g_pickedColour = RGB(9, 9, 9);
-    EditDialogs.PickColor = PickFixed;
-
-    testsupport::DialogDriver driver;
+    testsupport::DialogDriver driver, colours;
+    PickColour(colours, 9, 9, 9);
     driver.ExpectTemplate(hLibMain, CWtext::TemplateId)
         .Select(TextList, "Two")
         .Press(Delete)
@@ -254,9 +253,8 @@ TEST_F(TextDialogTest, TextKeepsFontColourAndJustificationThroughASavedProfile)
     auto* led = new WLED1(window, 10, 10, 40, 30, "SQUARE");
     led->IsSelected = 1;
     ::array.push_back(led);
-    g_pickedColour = RGB(0, 128, 255);
-    EditDialogs.PickColor = PickFixed;
-    testsupport::DialogDriver driver;
+    testsupport::DialogDriver driver, colours;
+    PickColour(colours, 0, 128, 255);
     driver.ExpectTemplate(hLibMain, CWtext::TemplateId)
         .Type(TextEdit, "Flow")
         .Select(Justify, "Right Center")
