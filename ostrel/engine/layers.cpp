@@ -4,7 +4,6 @@
 
 #include "appbase.h"
 #include "apptool.h"
-#include "editdialogs.h"
 #include "globals.h"
 #include "iobase.h"
 #include "layer.h"
@@ -67,14 +66,4 @@ char* ArrayOnGetSelectInfo(HWND)
     const char* desc = last->GetDesc();
     lstrcpynA(g_selectInfo, desc ? desc : "", SelectInfoSize);
     return g_selectInfo;
-}
-
-void GetSysTools(HWND window)
-{
-    if (EditDialogs.SystemTools) EditDialogs.SystemTools(window);
-}
-
-void GetSysBGO(HWND window)
-{
-    if (EditDialogs.BasicGraphicObjects) EditDialogs.BasicGraphicObjects(window);
 }

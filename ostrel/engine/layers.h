@@ -1,5 +1,6 @@
-// Layers of the selected objects and of the view, the selection text for the
-// host's status bar, and the system object palettes.
+// Layers of the selected objects and of the view, and the selection text for
+// the host's status bar. (The system object palettes GetSysTools and
+// GetSysBGO are with the system objects.)
 #pragma once
 
 #include <windows.h>
@@ -17,6 +18,3 @@ OSTREL_API void SelectionLayer(HWND window);
 // when nothing is selected. The text lives in a buffer of the library that
 // the next call overwrites.
 OSTREL_API char* ArrayOnGetSelectInfo(HWND window);
-// The "Add System Tools" and "Basic Graphic Objects" palettes.
-OSTREL_API void GetSysTools(HWND window);
-OSTREL_API void GetSysBGO(HWND window);

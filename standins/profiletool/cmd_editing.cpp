@@ -35,6 +35,7 @@
 #include "iobase.h"
 #include "layers.h"
 #include "mouse.h"
+#include "sysbgobj.h"
 #include "undo.h"
 #include "wcomct.h"
 

@@ -1,3 +1,0 @@
-#include "editdialogs.h"
-
-EditDialogHooks EditDialogs = {};
