@@ -1,0 +1,472 @@
+#include "datasheetrpt.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "appref.h"
+#include "cdvterm.h"
+#include "dsfiles.h"
+#include "dsxml.h"
+#include "errors.h"
+#include "globals.h"
+#include "mimic.h"
+#include "rptelements.h"
+#include "win/scoped.h"
+
+HINSTANCE hQuillonInst = nullptr;
+
+namespace {
+
+const char* const ToolDesc = "WDSRCtrl";
+const char* const ToolCaption = "Data Sheet";
+const char* const DefaultPagePath = "c:\\PlexaReport.bmp";
+enum { BitmapWidth = DataSheetRPT::ToolWidth, BitmapHeight = DataSheetRPT::ToolHeight, ButtonWidth = 100, ButtonHeight = 24 };
+
+// The canvas object with these ids, and its place in `array`.
+int FindCanvasObject(uint32_t id, uint32_t type)
+{
+    for (size_t i = 0; i < array.size(); ++i)
+        if (array[i] && array[i]->ObId == id && uint32_t(array[i]->ObC) == type) return int(i);
+    return -1;
+}
+
+APPTool* FindTool(uint32_t id, uint32_t type)
+{
+    for (APPTool* tool : APToolArray)
+        if (tool && tool->ObId == id && uint32_t(tool->ObC) == type) return tool;
+    return nullptr;
+}
+
+void StoreIds(Persist* object, uint32_t& id, uint32_t& type)
+{
+    unsigned t = 0, i = 0;
+    if (object && object->NGetMemberId(t, i)) {
+        id = i;
+        type = t;
+    }
+}
+
+}  // namespace
+
+const char* ReportIniFile() { return ZNEnvironment == 0 ? "Velkin.ini" : "Kavrun.ini"; }
+
+// The chart writes the section of the profile open when it writes; the
+// report reads the same one.
+const std::string& ReportIniSection()
+{
+    static std::string section;
+    section = std::string(AppName) + " RptBitmap";
+    return section;
+}
+
+std::string ReportPagePath()
+{
+    char path[MAX_PATH] = {};
+    GetPrivateProfileStringA("Report", "PageBitmap", DefaultPagePath, path, sizeof path, ReportIniFile());
+    return path[0] ? path : DefaultPagePath;
+}
+
+// ---- DataSheetRPT ---------------------------------------------------------------------
+
+DataSheetRPT::DataSheetRPT(HWND window, int x, int y, const char* caption, int, int)
+    : APPTool(window, x, y, 38, 35, caption)
+{
+    SetDesc(ToolDesc);
+    SetType(Type);
+    SetSize(RecordSize);
+    CopyText(Caption, ToolCaption);
+    LoadToolBitmap();
+    DataConn = new MimicDataConn(0, 0, nullptr, this);
+    Width = ToolWidth;
+    Height = ToolHeight;
+    X = x;
+    Y = y;
+    ToolRect = RECT{x, y, x + Width, y + Height};
+}
+
+DataSheetRPT::DataSheetRPT(HANDLE file, HWND window)
+{
+    NReLoad(file, RecordSize, Type, ToolCaption);
+    TidyLoaded();
+    TerminateText(Caption);
+    TerminateText(LayoutPath);
+    Bitmap = nullptr;
+    Chain = nullptr;
+    DataConn = nullptr;
+    DataSheet = nullptr;
+    Chart = nullptr;
+    PrintButton = nullptr;
+    LayoutButton = nullptr;
+    LoadToolBitmap();
+    HWnd = window;
+    Width = ToolWidth;
+    Height = ToolHeight;
+}
+
+DataSheetRPT::~DataSheetRPT()
+{
+    if (Bitmap) DeleteObject(Bitmap);
+    ClearElements();
+    delete DataConn;
+    if (PrintButton) PrintButton->Report = nullptr;
+    if (LayoutButton) LayoutButton->Report = nullptr;
+    FreeTexts();
+}
+
+void DataSheetRPT::LoadToolBitmap()
+{
+    Bitmap = static_cast<HBITMAP>(LoadImageA(hQuillonInst, "IDB_DS", IMAGE_BITMAP, 0, 0, 0));
+}
+
+void DataSheetRPT::ClearElements()
+{
+    // Each element unlinks itself; a field takes its caption with it.
+    while (Chain) {
+        DSElement* first = Chain;
+        delete first;
+        if (Chain == first) Chain = nullptr;   // a self-linked chain end
+    }
+}
+
+void DataSheetRPT::NSaveToFile(HANDLE file, int mode)
+{
+    WriteImage(file);
+    if (DataConn) DataConn->NSaveToFile(file, mode);
+    if (TextChain) APPTool::NSaveToFile(file, mode);
+}
+
+void DataSheetRPT::BuildId()
+{
+    NSetId();
+    if (DataConn) DataConn->BuildId();
+    APPTool::BuildId();
+}
+
+void DataSheetRPT::BuildLink()
+{
+    if (DataConn) DataConn->NSetOwner(ObId, unsigned(ObC));
+    if (DataSheet) StoreIds(DataSheet, DataSheetId, DataSheetType);
+    if (Chart) StoreIds(Chart, ChartId, ChartType);
+    if (PrintButton) StoreIds(PrintButton, PrintButtonId, PrintButtonType);
+    if (LayoutButton) StoreIds(LayoutButton, LayoutButtonId, LayoutButtonType);
+    APPTool::BuildLink();
+}
+
+void DataSheetRPT::GetMember()
+{
+    int i = Persist::GetIdViaOwner(ObId, unsigned(ObC), MimicDataConn::Type);
+    if (i >= 0) {
+        if (auto* record = dynamic_cast<MimicDataConn*>(PersArray[size_t(i)])) {
+            delete DataConn;
+            DataConn = new MimicDataConn(record);
+            DataConn->SetOwn(this);
+            TakeRecord(record);
+        }
+    }
+    if (ChartId) Chart = FindTool(ChartId, ChartType);
+    if (DataSheetId) DataSheet = FindTool(DataSheetId, DataSheetType);
+    auto relink = [this](uint32_t id, uint32_t type) -> ReportButton* {
+        int at = id ? FindCanvasObject(id, type) : -1;
+        if (at < 0) return nullptr;
+        if (auto* mine = dynamic_cast<ReportButton*>(array[size_t(at)])) return mine;
+        auto* source = dynamic_cast<WSYSBTN1*>(array[size_t(at)]);
+        return source ? new ReportButton(this, source, size_t(at)) : nullptr;
+    };
+    PrintButton = relink(PrintButtonId, PrintButtonType);
+    if (PrintButton && Chart) PrintButton->CaptureTool = Chart;
+    LayoutButton = relink(LayoutButtonId, LayoutButtonType);
+    ClaimTexts();
+}
+
+void DataSheetRPT::DeleteReference(APPBase* going)
+{
+    if (going == Chart) Chart = nullptr;
+    if (going == DataSheet) DataSheet = nullptr;
+    if (going == PrintButton) PrintButton = nullptr;
+    if (going == LayoutButton) LayoutButton = nullptr;
+    if (PrintButton && PrintButton->CaptureTool == going) PrintButton->CaptureTool = nullptr;
+    APPTool::DeleteReference(going);
+}
+
+void DataSheetRPT::DoMenu(HMENU menu)
+{
+    APPTool::DoMenu(menu);
+    AppendMenuA(menu, MF_STRING, CmdConfigure, "Configure Data Sheet");
+}
+
+void DataSheetRPT::Draw(HWND window, int dx, int dy, int layerA, int layerB)
+{
+    if (!CheckLayer(Layer, layerA)) return;
+    IsHighlighted = 0;
+    APPTool::Draw(window, dx, dy, layerA, layerB);
+    if (Bitmap) {
+        win::WindowDC dc(window);
+        win::MemoryDC memory(dc);
+        if (dc.get() && memory.get()) {
+            win::Select keep(memory, Bitmap);
+            BitBlt(dc, X, Y, BitmapWidth, BitmapHeight, memory, 0, 0, SRCCOPY);
+        }
+    }
+    DrawX = dx;
+    DrawY = dy;
+}
+
+void DataSheetRPT::ReDraw(HWND window, int dx, int dy, int layerA, int layerB, bool)
+{
+    Draw(window, dx, dy, layerA, layerB);
+}
+
+void DataSheetRPT::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, int)
+{
+    {
+        win::WindowDC dc(window);
+        if (dc.get() && !IsRectEmpty(&FocusRect)) DrawFocusRect(dc, &FocusRect);
+    }
+    APPTool::MoveToPos(window, x, y, layerA, layerB, 0, 0);
+    ToolRect = RECT{x, y, x + Width, y + Height};
+    FocusRect = ToolRect;
+    win::WindowDC dc(window);
+    if (dc.get()) DrawFocusRect(dc, &FocusRect);
+    X = x;
+    Y = y;
+}
+
+void DataSheetRPT::HighLite(HWND window, int layerA, int layerB, int dx, int dy)
+{
+    IsHighlighted = 0;
+    APPTool::HighLite(window, layerA, layerB, dx, dy);
+}
+
+void DataSheetRPT::Link(APPTool* chart, APPTool* dataSheet)
+{
+    Chart = chart;
+    DataSheet = dataSheet;
+    if (PrintButton) PrintButton->CaptureTool = chart;
+}
+
+void DataSheetRPT::CreateButtons(HWND window, int x, int y)
+{
+    if (!LayoutButton) {
+        LayoutButton = new ReportButton(this, window, x, y, ButtonWidth, ButtonHeight, "Layout Report",
+                                        ReportButton::LayoutKind);
+        array.push_back(LayoutButton);
+    }
+    if (!PrintButton) {
+        PrintButton = new ReportButton(this, window, x, y + ButtonHeight + 8, ButtonWidth, ButtonHeight,
+                                       "Print Report", ReportButton::PrintKind);
+        PrintButton->CaptureTool = Chart;
+        array.push_back(PrintButton);
+    }
+}
+
+// ---- building the report --------------------------------------------------------------
+
+DSFieldElement* DataSheetRPT::FindField(const char* name) const
+{
+    for (DSElement* e = Chain; e; e = e->Next == e ? nullptr : e->Next) {
+        if (e->ElementKind != DSElement::FieldKind) continue;
+        auto* field = static_cast<DSFieldElement*>(e);
+        if (name && std::strcmp(field->FieldName, name) == 0) return field;
+    }
+    return nullptr;
+}
+
+bool DataSheetRPT::LoadReport(HWND window)
+{
+    DSElementList.clear();   // the elements of other reports stay theirs
+    ClearElements();
+    ElementCount = 0;
+    std::vector<DSElementDesc> descriptions = ReadElements();
+    bool complete = true;
+    DSFieldElement* current = nullptr;
+    for (const DSElementDesc& desc : descriptions) {
+        if (desc.Kind == DSFieldKind) {
+            auto* field = new DSFieldElement(window, desc.X, desc.Y, FieldWidth, FieldHeight, this, desc.FieldName,
+                                             desc.Value.c_str());
+            field->InUse = desc.InUse != 0;
+            field->CharSet = desc.CharSet;
+            field->FontHeight = desc.FontHeight;
+            field->FontItalic = desc.FontItalic;
+            field->FontWeight = desc.FontWeight;
+            CopyText(field->FontFace, desc.FontFace);
+            field->TextColor = uint32_t(desc.TextColor);
+            field->TextJust = uint16_t(desc.TextJust);
+            field->AttachTo(this);
+            ++ElementCount;
+            current = field;
+        } else if (desc.Kind == DSCaptionKind) {
+            if (!current) {
+                ShowMessageBox(window, "Error in Caption", nullptr, MB_OK);
+                complete = false;
+                break;
+            }
+            auto* caption = new DSCaptionElement(window, desc.X, desc.Y, FieldWidth, FieldHeight, this,
+                                                 desc.Value.c_str());
+            delete current->Caption;   // a second caption replaces the first
+            current->Caption = caption;
+            caption->InUse = current->InUse;
+        } else if (desc.Kind == DSImageKind) {
+            char path[MAX_PATH] = {};
+            GetPrivateProfileStringA(ReportIniSection().c_str(), "Name", desc.Value.c_str(), path, sizeof path,
+                                     ReportIniFile());
+            ReportBitmap picture;
+            std::string error;
+            if (!ReadReportBitmap(path, picture, error)) {
+                ShowMessageBox(window, "Size Error in bitmap", nullptr, MB_OK);
+                complete = false;
+                break;
+            }
+            auto* image = new DSImageElement(window, desc.X, desc.Y, ImageWidth, ImageHeight, this, path);
+            image->Picture = std::move(picture);
+            image->InUse = 1;
+            image->AttachTo(this);
+        }
+    }
+    // the reader empties its list before every read
+    return complete;
+}
+
+void DataSheetRPT::LoadReportData(HWND window)
+{
+    if (!ReadDataSheetFile(window, DataSheetFileName)) return;
+    std::vector<DSElementDesc> values = ReadElements();
+    for (const DSElementDesc& desc : values) {
+        if (desc.Kind != DSFieldKind) continue;
+        if (DSFieldElement* field = FindField(desc.FieldName)) field->SetText(desc.Value.c_str());
+    }
+}
+
+// ---- rendering ------------------------------------------------------------------------
+
+namespace {
+
+// White page with a one-pixel black border, then every element in order.
+// Returns the first chart-image problem, if any.
+std::string DrawPage(HDC dc, int width, int height)
+{
+    COLORREF previous = SetBkColor(dc, RGB(255, 255, 255));
+    win::Brush brush(CreateSolidBrush(previous));
+    {
+        win::Select keepBrush(dc, brush);
+        win::Select keepPen(dc, GetStockObject(BLACK_PEN));
+        Rectangle(dc, 0, 0, width, height);
+    }
+    std::string problem;
+    std::vector<DSElement*> elements = DSElementList;   // drawing never changes the list
+    for (DSElement* e : elements) {
+        e->DrawOnDC(dc, 0, 0, -1, -1);
+        if (e->ElementKind == DSElement::ImageKind && problem.empty()) {
+            auto* image = static_cast<DSImageElement*>(e);
+            if (image->Missing) problem = image->Problem;
+        }
+    }
+    return problem;
+}
+
+int ScreenDepth()
+{
+    HDC screen = GetDC(nullptr);
+    int bits = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    ReleaseDC(nullptr, screen);
+    for (int depth : {16, 24, 32})
+        if (bits <= depth) return bits <= 8 ? 24 : depth;   // no colour table: 8 bits or fewer go to 24
+    return 32;
+}
+
+bool WriteAll(HANDLE file, const void* data, DWORD size)
+{
+    DWORD written = 0;
+    return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+}  // namespace
+
+bool DataSheetRPT::RenderToOutDC(HWND window, int, int, int width, int height, int, int)
+{
+    if (width <= 0 || height <= 0) return false;
+    int depth = ScreenDepth();
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = WORD(depth);
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    win::MemoryDC memory(nullptr);
+    win::Bitmap page(CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!memory.get() || !page.get() || !bits) return false;
+    std::string problem;
+    {
+        win::Select keepBitmap(memory, page);
+        win::Font arial(CreateFontA(16, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
+        win::Select keepFont(memory, arial);
+        problem = DrawPage(memory, width, height);
+        GdiFlush();
+    }
+    if (!problem.empty()) ShowMessageBox(nullptr, problem.c_str(), nullptr, MB_OK);
+
+    DWORD imageSize = DWORD(((depth * width + 31) / 32) * 4) * DWORD(height);
+    BITMAPFILEHEADER header = {};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = header.bfOffBits + imageSize;
+    info.bmiHeader.biSizeImage = imageSize;
+    std::string path = ReportPagePath();
+    win::Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
+    bool written = file && WriteAll(file.get(), &header, sizeof header) &&
+                   WriteAll(file.get(), &info.bmiHeader, sizeof info.bmiHeader) &&
+                   WriteAll(file.get(), bits, imageSize);
+    if (!written) {
+        std::string message = "Cannot write the report page " + path;
+        ShowMessageBox(window, message.c_str(), nullptr, MB_OK);
+    }
+    return written;
+}
+
+void DataSheetRPT::Print(HDC dc)
+{
+    SetReportScale(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+    int height = MulDiv(16, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    win::Font arial(CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
+    win::Select keepFont(dc, arial);
+    DrawPage(dc, RptOutWidth, RptOutHeight);
+}
+
+void DataSheetRPT::PrintSequence(HWND window, int a, int b, int c, int, unsigned int message, bool)
+{
+    SetReportScale(ReportPageWidth, ReportPageHeight);
+    if (PrintButton && PrintButton->CaptureTool) PrintButton->CaptureTool->RunCmd(window, c, 5, a, b, message);
+    if (DataSheet) DataSheet->RunCmd(window, c, 5, a, b, message);
+    ReadDataSheetFile(window, LayoutPath);
+    LoadReport(window);
+    LoadReportData(window);
+    RenderToOutDC(window, 0, 0, ReportPageWidth, ReportPageHeight, -1, -1);
+}
+
+// ---- ReportButton ---------------------------------------------------------------------
+
+ReportButton::ReportButton(DataSheetRPT* report, HWND window, int x, int y, int width, int height,
+                           const char* caption, int kind)
+    : WSYSBTN1(window, x, y, width, height, caption, kind), Report(report)
+{
+}
+
+ReportButton::ReportButton(DataSheetRPT* report, WSYSBTN1* source, size_t index)
+    : WSYSBTN1(source), Report(report)
+{
+    ObId = source->ObId;
+    CaptureTool = nullptr;
+    delete array[index];
+    array[index] = this;
+}
+
+void ReportButton::RunCmd(HWND window, int a, int b, int c, int d, unsigned int message)
+{
+    if (message != WM_LBUTTONDOWN || !Report) return;
+    if (ButtonKind == PrintKind) Report->PrintSequence(window, a, b, c, d, message, true);
+    // Kind 1 opens the layout editor.
+}

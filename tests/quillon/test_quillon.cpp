@@ -1,0 +1,443 @@
+// The report plug-in: drawing scale, chart bitmaps checked before use, a
+// report built from real layout, data and bitmap files and rendered to its
+// page bitmap and to a printer-like DC, and the tool's profile round trip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datasheetrpt.h"
+#include "displayfixture.h"
+#include "dsxml.h"
+#include "globals.h"
+#include "mimic.h"
+#include "profile.h"
+#include "record.h"
+#include "registry.h"
+#include "reportbitmap.h"
+#include "rptelements.h"
+#include "dsfiles.h"
+#include "testsupport.h"
+#include "win/scoped.h"
+
+namespace {
+
+using testsupport::Boxes;
+
+size_t LoadQuillon()
+{
+    static size_t index = [] {
+        int driver = AddDriver(82, "Quillon.dll", "Data sheet report", DriverStruct::ToolDriver);
+        if (driver < 0) driver = FindDriver("Quillon.dll");
+        EXPECT_TRUE(LoadDriverDll(driver));
+        return ToolCreateTable.size() - 1;
+    }();
+    return index;
+}
+
+void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) { b[at] = uint8_t(v); b[at + 1] = uint8_t(v >> 8); }
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// A bitmap file of one colour: 24 bits, or 8 bits with a 256-entry table.
+std::vector<uint8_t> BitmapFile(int width, int height, int bits, COLORREF colour)
+{
+    uint32_t table = bits == 8 ? 256 * 4 : 0;
+    uint32_t stride = ((uint32_t(bits) * uint32_t(width) + 31) / 32) * 4;
+    uint32_t image = stride * uint32_t(height);
+    std::vector<uint8_t> b(54 + table + image, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 2, uint32_t(b.size()));
+    Put32(b, 10, 54 + table);
+    Put32(b, 14, 40);
+    Put32(b, 18, uint32_t(width));
+    Put32(b, 22, uint32_t(height));
+    Put16(b, 26, 1);
+    Put16(b, 28, uint32_t(bits));
+    Put32(b, 34, image);
+    uint8_t red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
+    if (bits == 8) {
+        b[54 + 7 * 4] = blue, b[54 + 7 * 4 + 1] = green, b[54 + 7 * 4 + 2] = red;
+        for (uint32_t i = 0; i < image; ++i) b[54 + table + i] = 7;
+    } else {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                size_t at = 54 + size_t(y) * stride + size_t(x) * 3;
+                b[at] = blue, b[at + 1] = green, b[at + 2] = red;
+            }
+    }
+    return b;
+}
+
+class Report : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadQuillon();
+        disptest::ClearAll();
+        testsupport::ClearBoxes();
+        char cwd[MAX_PATH] = {};
+        GetCurrentDirectoryA(sizeof cwd, cwd);
+        cwd_ = cwd;
+        SetCurrentDirectoryA(dir_.path().c_str());
+        std::strcpy(AppName, "ReportTest");
+        WritePrivateProfileStringA(ReportIniSection().c_str(), nullptr, nullptr, ReportIniFile());
+        page_ = dir_.file("page.bmp");
+        WritePrivateProfileStringA("Report", "PageBitmap", page_.c_str(), ReportIniFile());
+        window_ = testsupport::MakeTestWindow("canvas", 640, 480, true);
+    }
+    void TearDown() override
+    {
+        disptest::ClearAll();
+        DSElementList.clear();
+        WritePrivateProfileStringA("Report", nullptr, nullptr, ReportIniFile());
+        WritePrivateProfileStringA(ReportIniSection().c_str(), nullptr, nullptr, ReportIniFile());
+        DestroyWindow(window_);
+        SetCurrentDirectoryA(cwd_.c_str());
+    }
+
+    void LinkChart(const std::string& path)
+    {
+        WritePrivateProfileStringA(ReportIniSection().c_str(), "Name", path.c_str(), ReportIniFile());
+    }
+
+    // A layout with the field "Operator" (caption "Name:") and the chart image.
+    void WriteLayout(int fieldX, int fieldY)
+    {
+        std::vector<DSElementDesc> items(3);
+        items[0].Kind = DSFieldKind;
+        std::strcpy(items[0].FieldName, "Operator");
+        items[0].X = int16_t(fieldX);
+        items[0].Y = int16_t(fieldY);
+        items[0].InUse = 1;
+        items[1].Kind = DSCaptionKind;
+        items[1].X = 20;
+        items[1].Y = int16_t(fieldY);
+        items[1].Value = "Name:";
+        items[2].Kind = DSImageKind;
+        items[2].X = 20;
+        items[2].Y = 400;
+        items[2].Value = "unused.bmp";
+        ASSERT_TRUE(ReplaceFileWith(dir_.file("report.rpx"), LayoutFileText(items)));
+        ASSERT_TRUE(ReplaceFileWith(dir_.file("DataSheetReport.dtx"), DataFileText({{"Operator", "WWWWWWWW"}})));
+    }
+
+    DataSheetRPT* NewTool()
+    {
+        auto* tool = new DataSheetRPT(window_, 32, 20, "Data Sheet", 0, 0);
+        APToolArray.push_back(tool);
+        CopyText(tool->LayoutPath, "report.rpx");   // the test works in its own folder
+        return tool;
+    }
+
+    testsupport::TempDir dir_;
+    std::string cwd_, page_;
+    HWND window_ = nullptr;
+};
+
+COLORREF BmpPixel(const std::vector<uint8_t>& file, int x, int y)
+{
+    int32_t width = 0, height = 0;
+    uint16_t bits = 0;
+    uint32_t offset = 0;
+    std::memcpy(&offset, &file[10], 4);
+    std::memcpy(&width, &file[18], 4);
+    std::memcpy(&height, &file[22], 4);
+    std::memcpy(&bits, &file[28], 2);
+    size_t stride = ((size_t(bits) * size_t(width) + 31) / 32) * 4;
+    size_t at = offset + size_t(height - 1 - y) * stride + size_t(x) * (bits / 8);
+    if (bits == 16) {
+        uint16_t v = uint16_t(file[at] | file[at + 1] << 8);
+        return RGB(((v >> 10) & 31) << 3, ((v >> 5) & 31) << 3, (v & 31) << 3);
+    }
+    return RGB(file[at + 2], file[at + 1], file[at]);
+}
+
+bool IsRed(COLORREF c) { return GetRValue(c) > 0xE0 && GetGValue(c) < 0x20 && GetBValue(c) < 0x20; }
+
+// True when some pixel of the area is dark (text).
+bool HasInk(const std::vector<uint8_t>& file, RECT r)
+{
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (GetRValue(BmpPixel(file, x, y)) < 0x80) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(ReportScale, PagePositionsMapByMultiplyingFirst)
+{
+    struct Case { int outW, outH, x, y; } cases[] = {
+        {660, 880, 100, 200}, {480, 640, 72, 145}, {4800, 6400, 727, 1454}};
+    for (const Case& c : cases) {
+        SetReportScale(c.outW, c.outH);
+        EXPECT_EQ(ScaleX(100), c.x) << c.outW;
+        EXPECT_EQ(ScaleY(200), c.y) << c.outH;
+    }
+    SetReportScale(480, 640);
+    EXPECT_EQ(PageX(72), 99);
+    EXPECT_EQ(PageY(145), 199);
+    SetReportScale(660, 880);
+}
+
+TEST(ReportBitmapCheck, MalformedFilesAreRefused)
+{
+    std::vector<uint8_t> good = BitmapFile(8, 4, 24, RGB(255, 0, 0));
+    ReportBitmap picture;
+    std::string error;
+    ASSERT_TRUE(ParseReportBitmap(good, picture, error)) << error;
+    EXPECT_EQ(picture.Width, 8);
+    EXPECT_TRUE(ParseReportBitmap(BitmapFile(3, 3, 8, RGB(0, 0, 255)), picture, error)) << error;
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    auto with = [&good](size_t at, uint32_t value, bool wide = true) {
+        std::vector<uint8_t> b = good;
+        if (wide) Put32(b, at, value);
+        else Put16(b, at, value);
+        return b;
+    };
+    std::vector<uint8_t> eight = BitmapFile(3, 3, 8, RGB(0, 0, 255));
+    Put32(eight, 46, 300);   // more colours than 8 bits hold
+    Case cases[] = {
+        {"empty", {}},
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 20)},
+        {"pixels cut short", std::vector<uint8_t>(good.begin(), good.end() - 10)},
+        {"not BM", with(0, 0x5A5A, false)},
+        {"size 0", with(2, 0)},
+        {"information header too small", with(14, 12)},
+        {"information header beyond the file", with(14, 4000)},
+        {"huge width", with(18, 0x7FFFFFFF)},
+        {"negative width", with(18, 0xFFFFFFF0)},
+        {"huge height", with(22, 0x40000000)},
+        {"zero height", with(22, 0)},
+        {"two planes", with(26, 2, false)},
+        {"odd bit count", with(28, 7, false)},
+        {"compressed", with(30, 1)},
+        {"pixel offset beyond the file", with(10, 0xFFFFFFF0)},
+        {"bad colour count", eight},
+    };
+    for (const Case& c : cases) {
+        ReportBitmap out;
+        EXPECT_FALSE(ParseReportBitmap(c.bytes, out, error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST_F(Report, PrintReportRendersLayoutDataAndChartToThePageBitmap)
+{
+    WriteLayout(300, 200);
+    std::string chart = dir_.file("chart.bmp");
+    ASSERT_TRUE(testsupport::WriteFileBytes(chart, BitmapFile(620, 340, 24, RGB(255, 0, 0))));
+    LinkChart(chart);
+    DataSheetRPT* tool = NewTool();
+    tool->CreateButtons(window_, 200, 200);
+    ASSERT_NE(tool->PrintButton, nullptr);
+
+    tool->PrintButton->RunCmd(window_, 0, 0, 0, 0, WM_LBUTTONDOWN);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+    EXPECT_EQ(tool->ElementCount, 1);
+    DSFieldElement* field = tool->FindField("Operator");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->Text(), "WWWWWWWW") << "the data file's value";
+    ASSERT_NE(field->Caption, nullptr);
+
+    std::vector<uint8_t> file = testsupport::ReadFileBytes(page_);
+    ASSERT_GE(file.size(), 54u);
+    uint16_t bits = 0;
+    int32_t width = 0, height = 0;
+    uint32_t size = 0;
+    std::memcpy(&size, &file[2], 4);
+    std::memcpy(&width, &file[18], 4);
+    std::memcpy(&height, &file[22], 4);
+    std::memcpy(&bits, &file[28], 2);
+    EXPECT_EQ(width, 660);
+    EXPECT_EQ(height, 880);
+    EXPECT_EQ(size, file.size());
+    EXPECT_EQ(file.size(), 54u + ((bits * 660u + 31) / 32) * 4 * 880);
+
+    EXPECT_EQ(BmpPixel(file, 0, 0), RGB(0, 0, 0)) << "the page border";
+    EXPECT_EQ(BmpPixel(file, 659, 879), RGB(0, 0, 0));
+    EXPECT_EQ(BmpPixel(file, 5, 5), RGB(255, 255, 255));
+    EXPECT_TRUE(HasInk(file, RECT{300, 200, 300 + field->Width, 200 + field->Height})) << "the field's text";
+    EXPECT_FALSE(HasInk(file, RECT{300, 240, 400, 260}));
+    EXPECT_TRUE(HasInk(file, RECT{20, 200, 20 + field->Caption->Width, 200 + field->Caption->Height}))
+        << "the caption";
+    EXPECT_TRUE(IsRed(BmpPixel(file, 25, 405))) << "the chart's top-left";
+    EXPECT_TRUE(IsRed(BmpPixel(file, 20 + 615, 400 + 335))) << "620 x 340 page units at 660 x 880";
+    EXPECT_EQ(BmpPixel(file, 20 + 625, 400 + 345), RGB(255, 255, 255));
+
+    // For the independent reader.
+    std::string identify = cwd_ + "\\identify";
+    CreateDirectoryA(identify.c_str(), nullptr);
+    CopyFileA(page_.c_str(), (identify + "\\page.bmp").c_str(), FALSE);
+    FILE* expect = std::fopen((identify + "\\expect.txt").c_str(), "w");
+    ASSERT_NE(expect, nullptr);
+    std::fprintf(expect, "page.bmp 660 880 %d\n", bits);
+    std::fclose(expect);
+}
+
+TEST_F(Report, PrintDrawsThePageAtThePrintersScale)
+{
+    WriteLayout(100, 200);
+    std::string chart = dir_.file("chart.bmp");
+    ASSERT_TRUE(testsupport::WriteFileBytes(chart, BitmapFile(700, 400, 8, RGB(255, 0, 0))));
+    LinkChart(chart);
+    DataSheetRPT* tool = NewTool();
+    ASSERT_TRUE(ReadDataSheetFile(window_, tool->LayoutPath));
+    ASSERT_TRUE(tool->LoadReport(window_));
+
+    win::MemoryDC dc(nullptr);
+    int w = GetDeviceCaps(dc, HORZRES), h = GetDeviceCaps(dc, VERTRES);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    win::Bitmap target(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ASSERT_NE(target.get(), nullptr);
+    win::Select keep(dc, target);
+    tool->Print(dc);
+    EXPECT_EQ(RptOutWidth, w);
+    EXPECT_EQ(RptOutHeight, h);
+    EXPECT_TRUE(Boxes().empty());
+    auto pixel = [&](int x, int y) { return GetPixel(dc, x, y); };
+    EXPECT_EQ(pixel(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(pixel(w / 2, 5), RGB(255, 255, 255));
+    int cx = 20 * w / 660, cy = 400 * h / 880;
+    EXPECT_TRUE(IsRed(pixel(cx + 2, cy + 2))) << "the chart at its scaled place";
+    EXPECT_TRUE(IsRed(pixel(cx + 600 * w / 660, cy + 330 * h / 880))) << "cut to 620 x 340, then stretched";
+    DSFieldElement* field = tool->FindField("Operator");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->Rect.left, 100 * w / 660);
+    EXPECT_EQ(field->Rect.top, 200 * h / 880);
+    SetReportScale(660, 880);
+}
+
+TEST_F(Report, BadChartBitmapsAndMissingFilesAreReportedNotDrawn)
+{
+    WriteLayout(100, 200);
+    DataSheetRPT* tool = NewTool();
+    struct Case { const char* what; std::vector<uint8_t> bytes; } cases[] = {
+        {"truncated", std::vector<uint8_t>(30, 'B')},
+        {"huge", [] { auto b = BitmapFile(4, 4, 24, 0); Put32(b, 18, 1000000); Put32(b, 22, 1000000); return b; }()},
+        {"bad colour count", [] { auto b = BitmapFile(4, 4, 8, 0); Put32(b, 46, 100000); return b; }()},
+    };
+    for (const Case& c : cases) {
+        std::string chart = dir_.file("bad.bmp");
+        ASSERT_TRUE(testsupport::WriteFileBytes(chart, c.bytes));
+        LinkChart(chart);
+        testsupport::ClearBoxes();
+        ASSERT_TRUE(ReadDataSheetFile(window_, tool->LayoutPath));
+        EXPECT_FALSE(tool->LoadReport(window_)) << c.what;
+        ASSERT_EQ(Boxes().size(), 1u) << c.what;
+        EXPECT_EQ(Boxes()[0].text, "Size Error in bitmap");
+    }
+
+    // No chart named at render time: the rest of the page is drawn, the
+    // missing chart reported once the page is done.
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir_.file("chart.bmp"), BitmapFile(620, 340, 24, RGB(255, 0, 0))));
+    LinkChart(dir_.file("chart.bmp"));
+    ASSERT_TRUE(ReadDataSheetFile(window_, tool->LayoutPath));
+    ASSERT_TRUE(tool->LoadReport(window_));
+    LinkChart("");
+    testsupport::ClearBoxes();
+    EXPECT_TRUE(tool->RenderToOutDC(window_, 0, 0, 660, 880, -1, -1));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Chart image not available");
+    std::vector<uint8_t> file = testsupport::ReadFileBytes(page_);
+    ASSERT_GT(file.size(), 54u);
+    EXPECT_EQ(BmpPixel(file, 25, 405), RGB(255, 255, 255));
+    EXPECT_TRUE(HasInk(file, RECT{100, 200, 200, 230}));
+
+    // A page path that cannot be written is reported.
+    WritePrivateProfileStringA("Report", "PageBitmap", dir_.file("no\\such\\folder\\page.bmp").c_str(),
+                               ReportIniFile());
+    LinkChart(dir_.file("chart.bmp"));
+    testsupport::ClearBoxes();
+    EXPECT_FALSE(tool->RenderToOutDC(window_, 0, 0, 660, 880, -1, -1));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find("Cannot write the report page"), std::string::npos);
+}
+
+TEST_F(Report, LayoutErrorsStopTheBuildAndDataReachesTheFirstField)
+{
+    std::vector<DSElementDesc> items(3);
+    items[0].Kind = DSCaptionKind;
+    items[0].Value = "orphan";
+    // A caption before any field (a hand-edited file).
+    DSXmlWriter orphan;
+    orphan.Begin("FieldCaption");
+    orphan.Key("Value", "orphan");
+    orphan.End("FieldCaption");
+    ASSERT_TRUE(ReplaceFileWith(dir_.file("orphan.rpx"), orphan.Finish()));
+    DataSheetRPT* tool = NewTool();
+    ASSERT_TRUE(ReadDataSheetFile(window_, dir_.file("orphan.rpx").c_str()));
+    EXPECT_FALSE(tool->LoadReport(window_));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Error in Caption");
+
+    for (auto& item : items) {
+        item = DSElementDesc();
+        item.Kind = DSFieldKind;
+        std::strcpy(item.FieldName, "Batch");
+        item.InUse = 1;
+    }
+    std::strcpy(items[2].FieldName, "Empty");
+    ASSERT_TRUE(ReplaceFileWith(dir_.file("twice.rpx"), LayoutFileText(items)));
+    ASSERT_TRUE(ReplaceFileWith(dir_.file("DataSheetReport.dtx"), DataFileText({{"Batch", "B-17"}})));
+    ASSERT_TRUE(ReadDataSheetFile(window_, dir_.file("twice.rpx").c_str()));
+    ASSERT_TRUE(tool->LoadReport(window_));
+    EXPECT_EQ(tool->ElementCount, 3);
+    EXPECT_EQ(DSElementList.size(), 3u);
+    tool->LoadReportData(window_);
+    auto* first = static_cast<DSFieldElement*>(tool->Chain);
+    auto* second = static_cast<DSFieldElement*>(first->Next);
+    EXPECT_EQ(first->Text(), "B-17");
+    EXPECT_EQ(second->Text(), "Batch") << "an empty layout text shows the field name";
+    EXPECT_EQ(tool->FindField("Empty")->Text(), "Empty");
+    delete second;
+    EXPECT_EQ(tool->ElementCount, 2);
+    EXPECT_EQ(first->Next->ElementKind, DSElement::FieldKind);
+    EXPECT_EQ(DSElementList.size(), 2u);
+}
+
+TEST_F(Report, ToolRecordRoundTripRelinksChartAndButtons)
+{
+    DataSheetRPT* chart = new DataSheetRPT(window_, 300, 20, "Data Sheet", 0, 0);   // any tool serves as the chart
+    APToolArray.push_back(chart);
+    DataSheetRPT* tool = NewTool();
+    tool->Link(chart, nullptr);
+    tool->CreateButtons(window_, 200, 200);
+    ASSERT_EQ(SaveProfile("report.prf", nullptr), 1);
+    auto records = testsupport::ProfileRecords(testsupport::ReadFileBytes("report.prf"));
+    std::vector<int32_t> types = testsupport::RecordTypes(records);
+    auto at = std::find(types.begin(), types.end(), 82);
+    ASSERT_NE(at, types.end());
+    EXPECT_EQ(records[size_t(at - types.begin())].size, 424);
+
+    ASSERT_EQ(LoadProfile("report.prf", nullptr), 1);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+    ASSERT_EQ(APToolArray.size(), 2u);
+    auto* loaded = dynamic_cast<DataSheetRPT*>(APToolArray[1]);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Chart, APToolArray[0]);
+    EXPECT_STREQ(loaded->LayoutPath, "report.rpx");
+    ASSERT_NE(loaded->PrintButton, nullptr);
+    ASSERT_NE(loaded->LayoutButton, nullptr);
+    EXPECT_EQ(loaded->PrintButton->ButtonKind, ReportButton::PrintKind);
+    EXPECT_EQ(loaded->LayoutButton->ButtonKind, ReportButton::LayoutKind);
+    EXPECT_EQ(loaded->PrintButton->Report, loaded);
+    EXPECT_EQ(loaded->PrintButton->CaptureTool, APToolArray[0]);
+    EXPECT_NE(loaded->DataConn, nullptr);
+    size_t buttons = 0;
+    for (APPOBJ* o : ::array) buttons += dynamic_cast<ReportButton*>(o) != nullptr;
+    EXPECT_EQ(buttons, 2u);
+}
