@@ -196,19 +196,7 @@ void DataSheetRPT::DoMenu(HMENU menu)
 
 void DataSheetRPT::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
-    if (!CheckLayer(Layer, layerA)) return;
-    IsHighlighted = 0;
-    APPTool::Draw(window, dx, dy, layerA, layerB);
-    if (Bitmap) {
-        win::WindowDC dc(window);
-        win::MemoryDC memory(dc);
-        if (dc.get() && memory.get()) {
-            win::Select keep(memory, Bitmap);
-            BitBlt(dc, X, Y, BitmapWidth, BitmapHeight, memory, 0, 0, SRCCOPY);
-        }
-    }
-    DrawX = dx;
-    DrawY = dy;
+    DrawPicture(window, dx, dy, layerA, layerB, Bitmap, BitmapWidth, BitmapHeight);
 }
 
 void DataSheetRPT::ReDraw(HWND window, int dx, int dy, int layerA, int layerB, bool)
