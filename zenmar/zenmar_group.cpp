@@ -44,3 +44,38 @@ void CDvZenmarFwGrp::ChkMsg(HWND window, uint8_t id, int32_t, uint16_t, CDvData*
     WritePollToMap(Model->MapItems, Model->MapItemCount, id, Live, Request->Data, received, map, size, Redraw::Item,
                    Device);
 }
+
+int CDvZenmarFwGrp::SendRead(RegisterRequest r, HWND window, DataStruct* request, Commdev* settings)
+{
+    if (!request || !settings) return 0;
+    PrepareRequest(*request, r, uint8_t(Live.Station));
+    return SendRequest(request, settings, window);
+}
+
+int CDvZenmarFwGrp::ReadPvSv(HWND w, DataStruct* d, Commdev* c) { return SendRead(RegisterRequest::ReadPvSv, w, d, c); }
+int CDvZenmarFwGrp::ReadAlarms(HWND w, DataStruct* d, Commdev* c) { return SendRead(RegisterRequest::ReadAlarms, w, d, c); }
+int CDvZenmarFwGrp::ReadOutputs(HWND w, DataStruct* d, Commdev* c) { return SendRead(RegisterRequest::ReadOutputs, w, d, c); }
+int CDvZenmarFwGrp::ReadRange(HWND w, DataStruct* d, Commdev* c) { return SendRead(RegisterRequest::ReadRange, w, d, c); }
+int CDvZenmarFwGrp::ReadSetpoint(HWND w, DataStruct* d, Commdev* c) { return SendRead(RegisterRequest::ReadSetpoint, w, d, c); }
+int CDvZenmarFwGrp::ReadPid(HWND w, DataStruct* d, Commdev* c) { return SendRead(RegisterRequest::ReadPid, w, d, c); }
+
+int CDvZenmarFwGrp::WriteSetpoint(HWND window, DataStruct* request, Commdev* settings, float setpoint)
+{
+    if (!request || !settings) return 0;
+    PrepareWriteSetpoint(*request, uint8_t(Live.Station), setpoint, Live);
+    return SendRequest(request, settings, window);
+}
+
+int CDvZenmarFwGrp::WritePid(HWND window, DataStruct* request, Commdev* settings, const PidValues& pid)
+{
+    if (!request || !settings) return 0;
+    PrepareWritePid(*request, uint8_t(Live.Station), pid, Live);
+    return SendRequest(request, settings, window);
+}
+
+int CDvZenmarFwGrp::WriteRange(HWND window, DataStruct* request, Commdev* settings)
+{
+    if (!request || !settings) return 0;
+    PrepareWriteRange(*request, uint8_t(Live.Station), Live);
+    return SendRequest(request, settings, window);
+}

@@ -44,4 +44,21 @@ public:
     // id: the outbound message id of the awaited action; position, parm and
     // data are unused.
     void ChkMsg(HWND window, uint8_t id, int32_t position, uint16_t parm, CDvData* data) override;
+
+    // The nine register requests that the controllers answer: each frames
+    // its request in `request` for the group's station and sends it on
+    // `settings` with `window` as the reply target; 1 when it went out.
+    // The writes take the values of their dialogs (the range: Live.Range).
+    int ReadPvSv(HWND window, DataStruct* request, Commdev* settings);
+    int ReadAlarms(HWND window, DataStruct* request, Commdev* settings);
+    int ReadOutputs(HWND window, DataStruct* request, Commdev* settings);
+    int ReadRange(HWND window, DataStruct* request, Commdev* settings);
+    int ReadSetpoint(HWND window, DataStruct* request, Commdev* settings);
+    int ReadPid(HWND window, DataStruct* request, Commdev* settings);
+    int WriteSetpoint(HWND window, DataStruct* request, Commdev* settings, float setpoint);
+    int WritePid(HWND window, DataStruct* request, Commdev* settings, const PidValues& pid);
+    int WriteRange(HWND window, DataStruct* request, Commdev* settings);
+
+private:
+    int SendRead(RegisterRequest r, HWND window, DataStruct* request, Commdev* settings);
 };

@@ -64,11 +64,12 @@ bool PanelValueText(float value, int places, float rangeLow, float rangeHigh, ch
 {
     if (!text || size == 0) return false;
     char number[64];   // room for any float with 2 decimals
-    if (!FormatValue(value, places, number)) return false;
-    std::snprintf(text, size, " %s", number);
+    // More than 2 places have no number text, but the range marks still show.
+    text[0] = '\0';
+    if (FormatValue(value, places, number)) std::snprintf(text, size, " %s", number);
     if (double(value) > 1.04 * double(rangeHigh)) std::snprintf(text, size, "UUUU");
     if (double(value) < 0.96 * double(rangeLow)) std::snprintf(text, size, "LLLL");
-    return true;
+    return text[0] != '\0';
 }
 
 void DrawValue(HDC dc, HFONT font, const PanelRect& panel, float value, int colourKind, int dx, int dy,

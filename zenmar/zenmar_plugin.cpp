@@ -15,7 +15,14 @@
 extern "C" {
 DataStruct dStruct = {};
 DataStruct* d = &dStruct;
+POLLSTRUCT Mp = {};
+SELECTSTRUCT Ms = {};
+POLLSTRUCT* p = &Mp;
+SELECTSTRUCT* s = &Ms;
 }
+CommStruct ZenmarCommBuff = {};
+
+int CommBuffArgument() { return int(reinterpret_cast<intptr_t>(&ZenmarCommBuff)); }
 
 HINSTANCE hZenmarInst = nullptr;
 HINSTANCE hZenmarRes = nullptr;
@@ -64,6 +71,8 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         hZenmarInst = instance;
         hZenmarRes = LoadLibraryA("Sefrin.dll");
         d = &dStruct;
+        p = &Mp;
+        s = &Ms;
         AddMenuArrayItems(new MenuClass(ThisModel.DeviceType, ThisModel.MenuCaption));
         WinVersionFlag = ReadWinVersionFlag();
     }

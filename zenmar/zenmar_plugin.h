@@ -7,14 +7,31 @@
 #include <windows.h>
 #include <cstdint>
 
+#include "commdev.h"
 #include "modbus_rtu.h"
 #include "zenmar_model.h"
 #include "zenmar_panel.h"
 
+// Exported for compatibility; no module of the system reads them.
+struct POLLSTRUCT {
+    int32_t Words[8];
+};
+struct SELECTSTRUCT {
+    int32_t Words[8];
+};
+
 extern "C" {
 extern DataStruct dStruct;
 extern DataStruct* d;
+extern POLLSTRUCT Mp;
+extern SELECTSTRUCT Ms;
+extern POLLSTRUCT* p;
+extern SELECTSTRUCT* s;
 }
+// Exported as "CommBuff" (the serial driver's header names its own) and
+// handed to BuildCommString as its first argument, which it ignores.
+extern CommStruct ZenmarCommBuff;
+int CommBuffArgument();
 
 extern HINSTANCE hZenmarInst;     // this library (bitmaps, dialog templates)
 extern HINSTANCE hZenmarRes;      // "Sefrin.dll"

@@ -327,7 +327,11 @@ PollOutcome HandlePollReply(ZenmarLive& live, DataStruct& d, const ReplyExpectat
     out.Result = ExamineReply(expect, d.Data, received);
     tally.count(out.Result.Check);
     if (out.Result.Check == ReplyCheck::BadCrc) std::memset(d.Data, 0, 60);
-    if (!out.Result.accepted()) return out;
+    // A reply of the expected length from the station with a good CRC but
+    // another function passes the checks: it is not decoded, but the poll
+    // it answers is over.
+    bool otherFunction = out.Result.Check == ReplyCheck::WrongFunction && received == expect.Length;
+    if (!out.Result.accepted() && !otherFunction) return out;
 
     live.CommFlag = 0;
     bool answersRead = expect.Function >= modbus::ReadCoils && expect.Function <= modbus::ReadInputRegisters;
@@ -352,7 +356,14 @@ void ApplyRangeSettings(ZenmarLive& live)
     NameRange(r);
     int position = TextInt(r.DecimalText);
     r.DecimalPoint = position;
-    SetDivisor(live, position);
+    // An entered position sets the divisor to 10 to its power; one that has
+    // no integer divisor (below 0, or past what 32 bits hold) keeps the one
+    // in force rather than dividing by zero.
+    if (position >= 0 && position <= 9) {
+        int32_t divisor = 1;
+        for (int i = 0; i < position; ++i) divisor *= 10;
+        live.Divisor = divisor;
+    }
     r.Low = float(TextValue(r.LowText));
     r.High = float(TextValue(r.HighText));
     // The texts take the decimal places in force until now.

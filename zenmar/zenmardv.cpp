@@ -136,7 +136,7 @@ void ZenmarDv::StartFromProfile(HWND window)
     }
     *Settings = SettingsTemplate;
     SetupDebug(Settings);
-    if (BuildCommString(0, window, Settings)) {
+    if (BuildCommString(CommBuffArgument(), window, Settings)) {
         Settings->SetReceiveBuffer(d->Data, DataStruct::DataSize);
         StartEventTimer();
     } else {
@@ -179,7 +179,7 @@ void ZenmarDv::DefineIOSetup(Dlg*, APPOBJ*, HINSTANCE, HWND window)
     ChannelObject = channel;
     Settings = settings;
     SetupDebug(Settings);
-    int opened = BuildCommString(0, window, Settings);
+    int opened = BuildCommString(CommBuffArgument(), window, Settings);
     GlobalUseCommDrv = true;
     if (opened) {
         Settings->SetReceiveBuffer(d->Data, DataStruct::DataSize);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frames.h"
@@ -263,10 +264,15 @@ TEST(RangeSettings, ApplyAndWriteKeepTheEnteredLimits)
     EXPECT_FLOAT_EQ(back.RangeLow, -5.5f);
     EXPECT_FLOAT_EQ(back.RangeHigh, 100.5f);
 
-    // A position the controller does not have keeps the divisor in force.
-    std::strcpy(live.Range.DecimalText, "9");
-    ApplyRangeSettings(live);
-    EXPECT_EQ(live.Divisor, 10);
+    // Every entered position sets 10 to its power; one without an integer
+    // divisor keeps the divisor in force.
+    const std::pair<const char*, int32_t> positions[] = {
+        {"3", 1000}, {"9", 1000000000}, {"0", 1}, {"-1", 1}, {"10", 1}, {"2", 100}};
+    for (const auto& p : positions) {
+        std::strcpy(live.Range.DecimalText, p.first);
+        ApplyRangeSettings(live);
+        EXPECT_EQ(live.Divisor, p.second) << p.first;
+    }
 }
 
 TEST(RangeSettings, DecimalPointAllowedByInputType)
@@ -345,6 +351,12 @@ TEST(PollReply, OnlyCheckedDataRepliesAreDecodedAndAnswersEndThePoll)
 
     Bytes badCrc = Hex(frames::PvSv1);
     badCrc[14] ^= 0x01;
+    // A frame of the expected length, station and CRC, but of function 3.
+    Bytes otherFunction = Hex(frames::PvSv1);
+    otherFunction[1] = 3;
+    uint16_t crc = CalcCrc16(13, 0, otherFunction.data());
+    otherFunction[13] = uint8_t(crc & 0xFF);
+    otherFunction[14] = uint8_t(crc >> 8);
 
     struct Case {
         const char* what;
@@ -360,6 +372,8 @@ TEST(PollReply, OnlyCheckedDataRepliesAreDecodedAndAnswersEndThePoll)
         {"data", pvsv, Hex(frames::PvSv1), 15, ReplyCheck::Data, true, 0, 0},
         {"exception", pvsv, Hex(frames::Exception1_04_02), 5, ReplyCheck::Exception, false, 0, 0},
         {"bad CRC", pvsv, badCrc, 15, ReplyCheck::BadCrc, false, PollPvSv, 1},
+        // It passes the checks: not decoded, but the poll counts as answered.
+        {"other function", pvsv, otherFunction, 15, ReplyCheck::WrongFunction, false, 0, 0},
         {"other station", pvsv, Hex(frames::PvSv200), 15, ReplyCheck::WrongStation, false, PollPvSv, 1},
         {"shorter frame", pvsv, Hex(frames::Outputs1_10000_0), 9, ReplyCheck::WrongLength, false, PollPvSv, 1},
         {"nothing", pvsv, Bytes(), 0, ReplyCheck::Empty, false, PollPvSv, 1},

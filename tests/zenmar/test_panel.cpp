@@ -81,7 +81,9 @@ TEST(Panel, ValueTextByPlacesAndOutOfRangeMarks)
     EXPECT_EQ(Text(-57.0f, 1), "LLLL");   // below -55.68
     EXPECT_EQ(Text(-55.0f, 1), " -55.0");
     EXPECT_EQ(Text(50.0f, 1, 100.0f, 0.0f), "LLLL");  // both hold: the second wins
-    EXPECT_EQ(Text(1.0f, 3), "(none)");
+    EXPECT_EQ(Text(1.0f, 3), "(none)");   // no text for more than 2 places...
+    EXPECT_EQ(Text(250.0f, 3), "UUUU");   // ...but the range marks still show
+    EXPECT_EQ(Text(-57.0f, 4), "LLLL");
     char small[4];
     EXPECT_TRUE(PanelValueText(12345.0f, 1, 0.0f, 20000.0f, small, sizeof small));
     EXPECT_EQ(std::strlen(small), 3u);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 
 #include "appref.h"
 #include "fileio.h"
@@ -41,6 +42,15 @@ TEST(Zenmar4Entry, LoadsAsAChildDevicePluginWithItsMenuEntryAndRequestRecord)
     ASSERT_NE(record, nullptr);
     ASSERT_NE(pointer, nullptr);
     EXPECT_EQ(*pointer, record);
+    // The other data exports: the pointers point at their records.
+    EXPECT_NE(GetProcAddress(plugin, "CommBuff"), nullptr);
+    for (auto names : {std::make_pair("p", "Mp"), std::make_pair("s", "Ms")}) {
+        auto** exported = reinterpret_cast<void**>(GetProcAddress(plugin, names.first));
+        void* target = reinterpret_cast<void*>(GetProcAddress(plugin, names.second));
+        ASSERT_NE(exported, nullptr) << names.first;
+        ASSERT_NE(target, nullptr) << names.second;
+        EXPECT_EQ(*exported, target) << names.first;
+    }
     EXPECT_EQ(GetProcAddress(plugin, "ChildAPCreate"), nullptr) << "entry points by ordinal only";
     EXPECT_EQ(GetProcAddress(plugin, "ChildLoad"), nullptr);
 
@@ -188,4 +198,45 @@ TEST(ZenmarDevice, SavedRecordLoadsBackWithStationAndPanelAndNoStalePointers)
     EXPECT_EQ(dv->Fw->CDvFwG, dv->Group);
     EXPECT_EQ(dv->DataMap->BufferSize(), 14u);
     delete dv;
+}
+
+// The message group's nine named requests frame what the request table
+// gives for them (function, first register, expected reply) and send it on
+// the channel they are given (here one that is not open: nothing goes out).
+TEST(ZenmarGroup, NamedRequestsFrameTheirRegisters)
+{
+    CDvZenmarFwGrp group;
+    group.Live.Station = 7;
+    group.Live.Span = 1000.0f;
+    DataStruct request = {};
+    Commdev closed;
+    using Op = int (*)(CDvZenmarFwGrp&, DataStruct*, Commdev*);
+    const struct {
+        const char* name;
+        Op send;
+        uint8_t function;
+        int first;
+        int expected;   // reply length the channel waits for; 0: not checked
+    } cases[] = {
+        {"ReadPvSv", [](CDvZenmarFwGrp& g, DataStruct* d, Commdev* c) { return g.ReadPvSv(nullptr, d, c); }, 4, 0, 15},
+        {"ReadAlarms", [](CDvZenmarFwGrp& g, DataStruct* d, Commdev* c) { return g.ReadAlarms(nullptr, d, c); }, 4, 6, 7},
+        {"ReadOutputs", [](CDvZenmarFwGrp& g, DataStruct* d, Commdev* c) { return g.ReadOutputs(nullptr, d, c); }, 4, 3, 9},
+        {"ReadRange", [](CDvZenmarFwGrp& g, DataStruct* d, Commdev* c) { return g.ReadRange(nullptr, d, c); }, 3, 15, 15},
+        {"ReadSetpoint", [](CDvZenmarFwGrp& g, DataStruct* d, Commdev* c) { return g.ReadSetpoint(nullptr, d, c); }, 3, 2, 7},
+        {"ReadPid", [](CDvZenmarFwGrp& g, DataStruct* d, Commdev* c) { return g.ReadPid(nullptr, d, c); }, 3, 5, 19},
+        {"WriteSetpoint", [](CDvZenmarFwGrp& g, DataStruct* d, Commdev* c) { return g.WriteSetpoint(nullptr, d, c, 50.0f); }, 6, 2, 0},
+        {"WritePid", [](CDvZenmarFwGrp& g, DataStruct* d, Commdev* c) { return g.WritePid(nullptr, d, c, PidValues{}); }, 16, 5, 0},
+        {"WriteRange", [](CDvZenmarFwGrp& g, DataStruct* d, Commdev* c) { return g.WriteRange(nullptr, d, c); }, 16, 15, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        request = DataStruct{};
+        closed.ExpectedLength = -1;
+        EXPECT_EQ(c.send(group, &request, &closed), 0) << "the channel is not open";
+        EXPECT_EQ(request.Station, 7);
+        EXPECT_EQ(request.Function, c.function);
+        EXPECT_EQ(request.FirstRegister, c.first);
+        if (c.expected) EXPECT_EQ(closed.ExpectedLength, c.expected);
+        EXPECT_EQ(closed.RxBuffer, request.Data) << "the reply lands in the request record";
+    }
 }
