@@ -18,11 +18,11 @@ using namespace mordax;
 
 namespace {
 
-// The mode-0 wait for the expected reply bytes ends after this long.
+// A request's reply wait in watch mode 0 runs this long from its send.
 const DWORD ReplyWaitMs = 500;
-// Without a port event (a pseudo-terminal reports none), the input queue is
-// looked at for this long before the thread asks for events again.
-const DWORD IdlePollMs = 20;
+// Without a port event and with no request waiting, the receive thread looks
+// at the running flag this often (a send or the close wakes it at once).
+const DWORD IdleWakeMs = 1000;
 const DWORD PollStepMs = 5;
 // Largest reads of the receive threads.
 const int PortBufferSize = 4096;
@@ -55,40 +55,6 @@ void ClearPortError(Commdev* c)
     DWORD errors = 0;
     COMSTAT stat = {};
     if (PortValid(c)) ClearCommError(c->hPort, &errors, &stat);
-}
-
-// Waits until at least `want` bytes are queued, the channel closes or the
-// bound runs out; returns the queued count.
-DWORD WaitQueued(Commdev* c, DWORD want, DWORD boundMs)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        DWORD queued = QueuedBytes(c);
-        if (queued >= want || !c->Running) return queued;
-        if (GetTickCount() - start >= boundMs) return queued;
-        Sleep(PollStepMs);
-    }
-}
-
-// Step 3 of a mode-0 pass: waits until the reply's bytes are queued. The
-// bound runs from the send of the request it answers (a request may go out
-// while the wait is on); with no request waiting and nothing queued there is
-// nothing to wait for.
-DWORD WaitReply(Commdev* c, DWORD want)
-{
-    DWORD start = GetTickCount();
-    bool pending = c->Pending != 0;
-    for (;;) {
-        DWORD queued = QueuedBytes(c);
-        if (queued >= want || !c->Running) return queued;
-        if (!c->Pending && queued == 0) return 0;
-        if (c->Pending && !pending) {
-            pending = true;
-            start = GetTickCount();
-        }
-        if (GetTickCount() - start >= ReplyWaitMs) return queued;
-        Sleep(PollStepMs);
-    }
 }
 
 // The reply bytes the current request expects, within the reply buffer and
@@ -132,6 +98,7 @@ void ClosePort(Commdev* c)
     CloseEvent(c->osRead.hEvent);
     CloseEvent(c->osWrite.hEvent);
     CloseEvent(c->hSIOComm);
+    CloseEvent(c->hSent);
 }
 
 // Ports above COM9 are only reachable through the device namespace.
@@ -160,16 +127,23 @@ void WaitForThreadEnd(HANDLE thread)
 }
 
 // The port event of watch mode 0. Returns the event mask, 0 when the port
-// reported none or the channel is closing.
-DWORD WaitPortEvent(Commdev* c, HANDLE event)
+// reported none or the channel is closing. `none` is set when the port has no
+// events to give: the wait ends at once with an empty mask or an error (a
+// pseudo-terminal under Wine). Such a port is not asked again: every call
+// there costs memory that is never given back.
+DWORD WaitPortEvent(Commdev* c, HANDLE event, bool& none)
 {
     DWORD mask = 0;
     OVERLAPPED ov = {};
     ov.hEvent = event;
     ResetEvent(event);
-    if (WaitCommEvent(c->hPort, &mask, &ov)) return mask;
+    if (WaitCommEvent(c->hPort, &mask, &ov)) {
+        none = mask == 0;
+        return mask;
+    }
     if (GetLastError() != ERROR_IO_PENDING) {
         ClearPortError(c);
+        none = true;
         return 0;
     }
     DWORD done = 0;
@@ -191,6 +165,57 @@ DWORD WaitPortEvent(Commdev* c, HANDLE event)
     return mask;
 }
 
+// Cancels one overlapped operation of any thread on the port.
+void CancelPortIo(HANDLE port, OVERLAPPED* ov)
+{
+    using CancelIoExFn = BOOL(WINAPI*)(HANDLE, LPOVERLAPPED);
+    static const auto cancel = reinterpret_cast<CancelIoExFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CancelIoEx")));
+    if (cancel) cancel(port, ov);
+}
+
+// Requests are numbered as they go out; a channel's `Pending` holds the
+// number of the one waiting for its answer (0: none).
+LONG NextSendNumber()
+{
+    static volatile LONG last = 0;
+    LONG n;
+    do n = InterlockedIncrement(&last);
+    while (n == 0);
+    return n;
+}
+
+// The outcome of request `number` is decided once: by its reply or time-out
+// on the receive thread, or by a later send, which counts its time-out. False
+// when a send has already taken its place.
+bool Conclude(Commdev* c, LONG number) { return InterlockedCompareExchange(&c->Pending, 0, number) == number; }
+
+// Steps 3 and 4 of a mode-0 pass for request `number`: one overlapped read of
+// the expected length, which the kernel completes once the last byte is
+// queued (a reply in pieces is gathered by it) or when the request's reply
+// wait has run out. Returns the bytes read, or -1 when a later send took the
+// request's place before the read began. A send or the close cancels the read.
+int ReadReply(Commdev* c, LONG number, unsigned char* buffer, int want)
+{
+    DWORD read = 0;
+    {
+        win::Lock lock(WriteLock());
+        if (c->Pending != number || !c->Running) return -1;
+        DWORD elapsed = GetTickCount() - c->SentTick;
+        COMMTIMEOUTS timeouts = {};
+        timeouts.ReadTotalTimeoutConstant = elapsed < ReplyWaitMs ? ReplyWaitMs - elapsed : 1;
+        timeouts.WriteTotalTimeoutMultiplier = DWORD(c->WriteTimeoutMult);
+        timeouts.WriteTotalTimeoutConstant = DWORD(c->WriteTimeoutConst);
+        SetCommTimeouts(c->hPort, &timeouts);
+        ClearPortError(c);
+        ResetEvent(c->osRead.hEvent);
+        if (ReadFile(c->hPort, buffer, DWORD(want), &read, &c->osRead)) return int(read);
+        if (GetLastError() != ERROR_IO_PENDING) return 0;
+    }
+    if (!GetOverlappedResult(c->hPort, &c->osRead, &read, TRUE)) ClearPortError(c);
+    return int(read);
+}
+
 // The counters are the shared library's; they are plain globals.
 void CountUp(unsigned long& counter) { InterlockedIncrement(reinterpret_cast<volatile LONG*>(&counter)); }
 
@@ -205,21 +230,28 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
     HANDLE readWait = counters ? CreateEventA(nullptr, FALSE, FALSE, "ReadWait") : nullptr;
     std::vector<unsigned char> storage(PortBufferSize);
     unsigned char* buffer = storage.data();
+    bool portEvents = true;   // until the port shows that it has none
     bool newPass = true;
 
     while (c->Running) {
-        if (!SetCommMask(c->hPort, EV_RXCHAR | EV_TXEMPTY)) break;
-        if (newPass) Trace("Wait for TXEMPTY %lu", (unsigned long)CounterLow());
-        DWORD mask = WaitPortEvent(c, event);
-        if (!c->Running) break;
-        if (mask == 0) {
-            // No event: a pseudo-terminal has none to give. Look at the input
-            // queue for a moment; with nothing there and no request waiting
-            // for its answer there is nothing to do.
-            if (WaitQueued(c, 1, IdlePollMs) == 0 && !c->Pending) {
-                newPass = false;
-                continue;
+        DWORD mask = 0;
+        if (portEvents) {
+            if (!SetCommMask(c->hPort, EV_RXCHAR | EV_TXEMPTY)) break;
+            if (newPass) Trace("Wait for TXEMPTY %lu", (unsigned long)CounterLow());
+            bool none = false;
+            mask = WaitPortEvent(c, event, none);
+            if (!c->Running) break;
+            if (none) {
+                portEvents = false;
+                Trace("No port events: replies are awaited by reads");
             }
+        }
+        if (!portEvents && !c->Pending) {
+            // No event to wait for and nothing asked: sleep until a send or
+            // the close wakes the thread.
+            WaitForSingleObject(c->hSent, IdleWakeMs);
+            newPass = false;
+            continue;
         }
         newPass = true;
         Trace("Event Complete %lu Evt:%lu", (unsigned long)CounterLow(), (unsigned long)mask);
@@ -228,38 +260,41 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
         SleepWhileRunning(c, c->SleepTime);
         if (!c->Running) break;
 
-        int want = ReplyWant(c);
-        DWORD queued = want > 0 ? WaitReply(c, DWORD(want)) : QueuedBytes(c);
-        if (!c->Running) break;
-        int count = 0;
-        if (want > 0 && queued >= DWORD(want)) {
-            if (readWait) SetEvent(readWait);
-            count = ReadCommBlock(buffer, want, c);
-        }
-        if (!c->Running) break;
-
-        if (count > 0) {
-            if (counters) CountUp(nReplies);
-            Trace("Read Message %lu nLength:%d", (unsigned long)CounterLow(), count);
-            if (counters) TraceCounters();
-            StoreReply(c, buffer, count);
-            c->Pending = 0;
-            AnnounceReply(c, count);
-            DumpReply(c);
-        } else if (c->Pending) {
-            if (counters) CountUp(nTimeouts);
-            ClearPortError(c);
-            c->Pending = 0;
-            if (c->hOwner) SendMessageA(c->hOwner, WM_COMM_TIMEOUT, 0, 0);
-            Trace("Timeout %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)QueuedBytes(c));
-            if (counters) TraceCounters();
-        } else {
-            // Nothing asked for: bytes too few to be a reply are dropped.
+        LONG number = c->Pending;
+        if (!number) {
+            // Nothing asked for: bytes that answer no request are dropped.
+            DWORD queued = QueuedBytes(c);
             if (queued) Trace("Discarded %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)queued);
             PurgeComm(c->hPort, PURGE_RXCLEAR);
             continue;
         }
-        PurgeComm(c->hPort, PURGE_RXCLEAR);
+        int want = ReplyWant(c);
+        int count = want > 0 ? ReadReply(c, number, buffer, want) : 0;
+        if (!c->Running) break;
+        // A later send took the request's place and counted its time-out.
+        if (count < 0 || !Conclude(c, number)) continue;
+
+        if (want > 0 && count == want) {
+            if (readWait) SetEvent(readWait);
+            if (counters) CountUp(nReplies);
+            Trace("Read Message %lu nLength:%d", (unsigned long)CounterLow(), count);
+            if (counters) TraceCounters();
+            StoreReply(c, buffer, count);
+            AnnounceReply(c, count);
+            DumpReply(c);
+        } else {
+            // No reply, or one shorter than expected, within the wait.
+            if (counters) CountUp(nTimeouts);
+            ClearPortError(c);
+            if (c->hOwner) SendMessageA(c->hOwner, WM_COMM_TIMEOUT, 0, 0);
+            Trace("Timeout %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)(QueuedBytes(c) + count));
+            if (counters) TraceCounters();
+        }
+        {
+            // Not the first bytes of the answer to a request sent meanwhile.
+            win::Lock lock(WriteLock());
+            if (!c->Pending) PurgeComm(c->hPort, PURGE_RXCLEAR);
+        }
         SignalRQWait();
         SleepWhileRunning(c, c->SleepTime);
     }
@@ -383,6 +418,8 @@ Commdev& Commdev::operator=(const Commdev& other)
     hPort = INVALID_HANDLE_VALUE;
     hSIOComm = nullptr;
     Pending = 0;
+    hSent = nullptr;
+    SentTick = 0;
     return *this;
 }
 
@@ -508,9 +545,28 @@ int WriteToPort(const unsigned char* data, int length, int, HWND owner, Commdev*
 
     if (IsSimulatorPath(c->PortPath)) return WriteToSimulator(owner, data, length, c);
     CountUp(nPolls);
-    c->Pending = 1;
+    if (c->WatchMode != WatchOverlapped || !c->hThread) return WriteCommBlock(0, data, length, c);
+
+    // Watch mode 0 with its receive thread: the request waits for its answer.
+    win::Lock lock(WriteLock());
+    LONG number = NextSendNumber();
+    LONG earlier = InterlockedExchange(&c->Pending, number);
+    c->SentTick = GetTickCount();
+    if (earlier) {
+        // The request before this one is still unanswered: it has timed out,
+        // and nothing that comes from now on is its answer.
+        CountUp(nTimeouts);
+        Trace("Timeout %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)QueuedBytes(c));
+    }
+    if (PortValid(c)) {
+        // The receive thread's read for an earlier request ends here, and
+        // whatever is queued answers no request: the line starts empty.
+        CancelPortIo(c->hPort, &c->osRead);
+        PurgeComm(c->hPort, PURGE_RXCLEAR);
+    }
+    if (c->hSent) SetEvent(c->hSent);
     int sent = WriteCommBlock(0, data, length, c);
-    if (!sent) c->Pending = 0;
+    if (!sent) Conclude(c, number);
     return sent;
 }
 
@@ -572,6 +628,7 @@ int OpenConnection(Commdev* c, int n)
         timeouts.WriteTotalTimeoutConstant = DWORD(c->WriteTimeoutConst);
         c->osRead.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         c->osWrite.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        c->hSent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         break;
     case WatchSynchronous:
         timeouts.ReadIntervalTimeout = 10;
@@ -654,7 +711,12 @@ int CloseConnection(Commdev* c)
     if (!c) return 1;
     c->Running = 0;
     // Wake the receive thread wherever it waits.
-    if (PortValid(c)) SetCommMask(c->hPort, 0);
+    if (PortValid(c)) {
+        SetCommMask(c->hPort, 0);
+        win::Lock lock(WriteLock());
+        CancelPortIo(c->hPort, &c->osRead);
+    }
+    if (c->hSent) SetEvent(c->hSent);
     if (c->hSIOComm) SetEvent(c->hSIOComm);
     if (IsSimulatorPath(c->PortPath)) WakeSimThread();
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <windows.h>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -61,12 +62,16 @@ struct MORDAX_API Commdev {
     uint32_t ReplyMessage = 0;     // 1026 poll, 1027 callout
 
     // Beyond the settings above: the buffer's size (0: the reply paths store
-    // at most DefaultRxCapacity bytes), the port, the mode-1 wake-up event and
-    // whether a request is waiting for its answer.
+    // at most DefaultRxCapacity bytes), the port, the mode-1 wake-up event,
+    // the request waiting for its answer (its send number, 0 for none), the
+    // event each send sets to wake the receive thread and the tick count of
+    // the last send (the reply wait runs from there).
     uint32_t RxBufferSize = 0;
     HANDLE hPort = INVALID_HANDLE_VALUE;
     HANDLE hSIOComm = nullptr;
     volatile LONG Pending = 0;
+    HANDLE hSent = nullptr;
+    volatile DWORD SentTick = 0;
 
     enum { DefaultRxCapacity = 200 };
 
@@ -84,6 +89,42 @@ struct MORDAX_API Commdev {
     }
     bool IsOpen() const { return Running != 0; }
 };
+
+// Commdev is exchanged between modules (the controller plug-ins embed and
+// fill it): its size and the places of its fields are fixed.
+#define COMMDEV_FIELD(field, offset) static_assert(offsetof(Commdev, field) == offset, "Commdev::" #field)
+static_assert(sizeof(Commdev) == 184, "Commdev size");
+COMMDEV_FIELD(DebugLevel, 0);
+COMMDEV_FIELD(BaudCode, 4);
+COMMDEV_FIELD(ParityCode, 5);
+COMMDEV_FIELD(SentFlag, 8);
+COMMDEV_FIELD(ReadTimeout, 12);
+COMMDEV_FIELD(WriteTimeoutConst, 16);
+COMMDEV_FIELD(SpareSetting, 20);
+COMMDEV_FIELD(WriteTimeoutMult, 24);
+COMMDEV_FIELD(DataReady, 28);
+COMMDEV_FIELD(ExpectedLength, 32);
+COMMDEV_FIELD(ReceivedLength, 36);
+COMMDEV_FIELD(SleepTime, 40);
+COMMDEV_FIELD(StartThread, 44);
+COMMDEV_FIELD(ErrorFlag, 48);
+COMMDEV_FIELD(SentLength, 52);
+COMMDEV_FIELD(SendMark, 56);
+COMMDEV_FIELD(Reserved1, 60);
+COMMDEV_FIELD(Reserved2, 64);
+COMMDEV_FIELD(PortPath, 68);
+COMMDEV_FIELD(Running, 84);
+COMMDEV_FIELD(ThreadId, 88);
+COMMDEV_FIELD(hThread, 92);
+COMMDEV_FIELD(osWrite, 96);
+COMMDEV_FIELD(osRead, 116);
+COMMDEV_FIELD(WatchMode, 136);
+COMMDEV_FIELD(hOwner, 140);
+COMMDEV_FIELD(ByteSize, 144);
+COMMDEV_FIELD(DebugLog, 148);
+COMMDEV_FIELD(RxBuffer, 152);
+COMMDEV_FIELD(ReplyMessage, 156);
+#undef COMMDEV_FIELD
 
 // Unused by the system; kept for callers of the old interface.
 struct CommStruct {

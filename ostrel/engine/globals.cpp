@@ -71,6 +71,13 @@ std::vector<void*> WArray;
 std::vector<void*> devlist;
 
 std::ofstream DevDump;
+bool DevDumpDetail = false;
+
+std::ostream& DevTrace()
+{
+    static std::ostream dropped(nullptr);
+    return DevDumpDetail ? static_cast<std::ostream&>(DevDump) : dropped;
+}
 std::ofstream LoadErrLog;
 std::ofstream ExpFile;
 HANDLE ZNDumpFile = INVALID_HANDLE_VALUE;

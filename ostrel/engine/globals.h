@@ -96,6 +96,12 @@ OSTREL_API extern std::vector<void*> devlist;
 
 // Trace and export streams.
 OSTREL_API extern std::ofstream DevDump;      // "devdump.txt"
+// The lines of "devdump.txt" written for each object (its construction,
+// loading, claiming and saving) go out only while DevDumpDetail is set: a
+// large profile loads without them. DevTrace is DevDump then, and otherwise a
+// stream that drops what it is given. Summary lines always go to DevDump.
+OSTREL_API extern bool DevDumpDetail;
+OSTREL_API std::ostream& DevTrace();
 OSTREL_API extern std::ofstream LoadErrLog;   // "LoadErr.txt"
 OSTREL_API extern std::ofstream ExpFile;      // "export.txt" (export command)
 OSTREL_API extern HANDLE ZNDumpFile;          // "ZNDump.txt" of the current save

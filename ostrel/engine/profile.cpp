@@ -27,6 +27,7 @@
 #include "fileio.h"
 #include "globals.h"
 #include "menuarray.h"
+#include "pending.h"
 #include "registry.h"
 #include "sysbindisp.h"
 #include "sysbtn2.h"
@@ -119,7 +120,7 @@ struct ListSizes {
 
 void TraceLoaded(const char* label)
 {
-    DevDump << "Loaded " << label << " " << std::dec << PersArray.size() << "\n" << Rule61;
+    DevTrace() << "Loaded " << label << " " << std::dec << PersArray.size() << "\n" << Rule61;
 }
 
 // A driver record: entered once per library name and loaded at once, so that
@@ -187,6 +188,7 @@ int LoadProfileRecords(const char* path, HWND window, bool takeName)
         return 0;
     }
     Velkin = file;
+    BeginBufferedRead(file);
 
     if (takeName) ProfileBaseName(path, AppName, AppNameSize);
 
@@ -236,10 +238,12 @@ int LoadProfileRecords(const char* path, HWND window, bool takeName)
 
     // Owners claim their members. A claim may not add or remove objects, but
     // the lists are walked by index so that one that does cannot invalidate it.
+    BeginClaims();
     for (size_t i = 0; i < ::array.size(); ++i)
         if (::array[i]) ::array[i]->GetMember();
     for (size_t i = 0; i < APToolArray.size(); ++i)
         if (APToolArray[i]) APToolArray[i]->GetMember();
+    EndClaims();
 
     if (!PersArray.empty()) {
         ShowMessageBox(nullptr, "Driver Elements missing  ", "Error", MB_OK);
@@ -252,6 +256,7 @@ int LoadProfileRecords(const char* path, HWND window, bool takeName)
     for (size_t i = 0; i < ::array.size(); ++i)
         if (::array[i]) ::array[i]->DeSelect(window, -1, -1);
 
+    EndBufferedRead(file);
     CloseHandle(file);
     Velkin = nullptr;
 

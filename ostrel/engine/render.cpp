@@ -58,6 +58,9 @@ void RenderArray(HWND window, int dx, int dy, int, RECT paint)
     if (dc && region) SelectClipRgn(dc, region);
 
     if (dc) {
+        // The objects draw on this DC (clipped to the repaint) rather than
+        // each taking DCs of its own.
+        win::PaintDCLoan loan(window, dc);
         PaintList(::array, window, dc, dx, dy);
         PaintList(APToolArray, window, dc, dx, dy);
         if (GSnap) PaintGrid(dc, paint);

@@ -8,33 +8,60 @@
 #include "canvasprops.h"
 #include "globals.h"
 #include "lifetime.h"
+#include "pending.h"
 #include "win/scoped.h"
 
 HBITMAP LockBitmap = nullptr;
 
 namespace {
-void ReleaseLockBitmap()
+
+struct LoadedBitmap {
+    HINSTANCE module;
+    std::string name;
+    UINT flags;
+    HBITMAP bitmap;
+};
+
+// Tools are also drawn from the request thread: the table has a lock.
+win::CriticalSection& SharedBitmapLock()
 {
-    if (LockBitmap) DeleteObject(LockBitmap);
+    static win::CriticalSection* lock = new win::CriticalSection;
+    return *lock;
+}
+std::vector<LoadedBitmap>& SharedBitmaps()
+{
+    static std::vector<LoadedBitmap>* bitmaps = new std::vector<LoadedBitmap>;
+    return *bitmaps;
+}
+
+void ReleaseSharedBitmaps()
+{
+    win::Lock lock(SharedBitmapLock());
+    for (LoadedBitmap& b : SharedBitmaps())
+        if (b.bitmap) DeleteObject(b.bitmap);
+    SharedBitmaps().clear();
     LockBitmap = nullptr;
 }
+
 }  // namespace
+
+HBITMAP SharedBitmap(HINSTANCE module, const char* name, UINT flags)
+{
+    if (!name) return nullptr;
+    win::Lock lock(SharedBitmapLock());
+    for (const LoadedBitmap& b : SharedBitmaps())
+        if (b.module == module && b.flags == flags && b.name == name) return b.bitmap;
+    auto bitmap = static_cast<HBITMAP>(LoadImageA(module, name, IMAGE_BITMAP, 0, 0, flags));
+    if (!bitmap) return nullptr;
+    if (SharedBitmaps().empty()) AddShutdownHook(ReleaseSharedBitmaps);
+    SharedBitmaps().push_back({module, name, flags, bitmap});
+    return bitmap;
+}
 
 HBITMAP GetLockBitmap()
 {
-    if (HBITMAP loaded = LockBitmap) return loaded;
-    // Tools are also drawn from the request thread: whoever loses the race
-    // drops its own copy, and the release at unload is registered once.
-    auto fresh = static_cast<HBITMAP>(LoadImageA(hLibMain, "IDB_LOCK", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!fresh) return nullptr;
-    void* before = InterlockedCompareExchangePointer(reinterpret_cast<void* volatile*>(&LockBitmap), fresh, nullptr);
-    if (before) {
-        DeleteObject(fresh);
-        return static_cast<HBITMAP>(before);
-    }
-    static LONG hooked = 0;
-    if (InterlockedExchange(&hooked, 1) == 0) AddShutdownHook(ReleaseLockBitmap);
-    return fresh;
+    if (!LockBitmap) LockBitmap = SharedBitmap(hLibMain, "IDB_LOCK", LR_CREATEDIBSECTION);
+    return LockBitmap;
 }
 
 // ---------------------------------------------------------------------------
@@ -168,20 +195,19 @@ int APPBase::DoSave(APPBase* other, void* file, int flag)
 int APPBase::ClaimTexts()
 {
     int claimed = 0;
-    for (size_t i = 0; i < PersArray.size();) {
-        Persist* p = PersArray[i];
-        APOText* record = nullptr;
-        if (p && p->ObC == APOText::Type && p->OwnerId == ObId && p->OwnerType == unsigned(ObC))
-            record = dynamic_cast<APOText*>(p);
+    int i = NextPending(ObId, unsigned(ObC), APOText::Type);
+    while (i >= 0) {
+        auto* record = dynamic_cast<APOText*>(PersArray[size_t(i)]);
         if (!record) {
-            ++i;
+            i = NextPending(ObId, unsigned(ObC), APOText::Type, i);
             continue;
         }
         APOText* text = new APOText(record);
         text->Attach(this);
-        delete record;
-        PersArray.erase(PersArray.begin() + i);
+        delete DetachPending(size_t(i));
         ++claimed;
+        // Detaching outside a load shifts the records after it down by one.
+        i = NextPending(ObId, unsigned(ObC), APOText::Type, i - 1);
     }
     return claimed;
 }

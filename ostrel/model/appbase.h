@@ -180,6 +180,10 @@ RECORD_FIELD(APPBase, SelMarginY, 202);
 // The shared lock mark (16 x 16, "IDB_LOCK" of this library). Loaded once on
 // first use and kept until the library unloads: no object ever releases it.
 OSTREL_API HBITMAP GetLockBitmap();
+// A bitmap resource loaded once for the process (LoadImage with `flags`) and
+// shared by every object that shows it; released when the library unloads.
+// Callers never delete it.
+OSTREL_API HBITMAP SharedBitmap(HINSTANCE module, const char* name, UINT flags = 0);
 OSTREL_API extern HBITMAP LockBitmap;
 
 // True when (px, py) lies within 5 pixels of the box (x, y, w, h); negative

@@ -8,6 +8,7 @@
 #include "fileio.h"
 #include "firmware.h"
 #include "globals.h"
+#include "pending.h"
 #include "rqthread.h"
 #include "wiomsg.h"
 
@@ -73,6 +74,16 @@ CDvAct::CDvAct(HANDLE file)
     CopyText(ObDesc, "CDvAct");
 }
 
+CDvAct::CDvAct(CDvAct* source)
+{
+    SetHeader();
+    if (!source) return;
+    CDvNext = source->CDvNext;
+    CDvPrior = source->CDvPrior;
+    std::memcpy(ActName, source->ActName, sizeof ActName);
+    TerminateText(ActName);
+}
+
 void CDvAct::SetHeader()
 {
     ObSize = RecordSize;
@@ -101,15 +112,8 @@ void CDvAct::ChkMsg(HWND, char*) {}
 int CDvAct::FindMeViaOwner(CDvFirmware* firmware, CDvAct* action)
 {
     if (!firmware || !action) return -1;
-    for (size_t i = 0; i < PersArray.size(); ++i) {
-        Persist* p = PersArray[i];
-        if (!p || p->OwnerId != firmware->ObId || p->OwnerType != unsigned(firmware->ObC) ||
-            p->ObC != action->ObC || p->ObSize < NameOffset + int(sizeof ActName))
-            continue;
-        const char* name = reinterpret_cast<const char*>(p) + NameOffset;
-        if (strncmp(name, action->ActName, sizeof ActName) == 0) return int(i);
-    }
-    return -1;
+    return FindNamedRecord(firmware->ObId, unsigned(firmware->ObC), unsigned(action->ObC), NameOffset,
+                           int(sizeof ActName), action->ActName);
 }
 
 int CDvAct::Copy(CDvAct* loaded, CDvFirmware* firmware)
@@ -170,8 +174,7 @@ void CDvAct::ClaimRequests()
     for (;;) {
         int i = GetIdViaOwner(ObId, unsigned(ObC), WIOMsg::Type);
         if (i < 0) break;
-        Persist* record = PersArray[i];
-        PersArray.erase(PersArray.begin() + i);
+        Persist* record = DetachPending(size_t(i));
         WIOMsg* request = new WIOMsg(window, group, IBMsgId, OBMsgId, this, 0, nullptr);
         if (record->ObSize == WIOMsg::RecordSize) request->Copy(static_cast<WIOMsg*>(record));
         DRq.AddRequest(request);

@@ -7,6 +7,7 @@
 #include "cdvtact.h"
 #include "fileio.h"
 #include "globals.h"
+#include "pending.h"
 #include "win/scoped.h"
 
 // ---------------------------------------------------------------------------
@@ -15,21 +16,26 @@
 int FindNamedRecord(unsigned ownerId, unsigned ownerType, unsigned type, int offset, int length,
                     const char* name)
 {
-    for (size_t i = 0; i < PersArray.size(); ++i) {
-        Persist* p = PersArray[i];
-        if (!p || p->OwnerId != ownerId || p->OwnerType != ownerType || unsigned(p->ObC) != type)
-            continue;
+    for (int i = NextPending(ownerId, ownerType, type); i >= 0; i = NextPending(ownerId, ownerType, type, i)) {
+        const Persist* p = PersArray[size_t(i)];
         if (p->ObSize < offset + length) continue;
         const char* text = reinterpret_cast<const char*>(p) + offset;
-        if (strncmp(text, name ? name : "", size_t(length)) == 0) return int(i);
+        if (strncmp(text, name ? name : "", size_t(length)) == 0) return i;
     }
     return -1;
 }
 
 void TakeRecord(Persist* record)
 {
-    auto it = std::find(PersArray.begin(), PersArray.end(), record);
-    if (it != PersArray.end()) PersArray.erase(it);
+    if (!record) return;
+    int i = NextPending(record->OwnerId, record->OwnerType, unsigned(record->ObC));
+    while (i >= 0 && PersArray[size_t(i)] != record)
+        i = NextPending(record->OwnerId, record->OwnerType, unsigned(record->ObC), i);
+    if (i < 0) {
+        auto it = std::find(PersArray.begin(), PersArray.end(), record);
+        if (it != PersArray.end()) i = int(it - PersArray.begin());
+    }
+    if (i >= 0) DetachPending(size_t(i));
     delete record;
 }
 

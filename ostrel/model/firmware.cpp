@@ -1,5 +1,6 @@
 #include "firmware.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -17,7 +18,7 @@ CDvFirmware::CDvFirmware(const char* name, CDvDevice* device, int16_t driveClass
 {
     SetHeader();
     CopyText(FWName, name);
-    DevDump << " Constructing CDvFirmware " << std::hex << static_cast<const void*>(this)
+    DevTrace() << " Constructing CDvFirmware " << std::hex << static_cast<const void*>(this)
             << " ActList: " << static_cast<const void*>(ActList) << "\n";
 }
 
@@ -40,7 +41,7 @@ CDvFirmware::CDvFirmware(HANDLE file)
     ClearLoaded(ActList);
     ClearLoaded(CDvFwG);
     CopyText(ObDesc, "CDvFirmware");
-    DevDump << " CDvFirmware loading this " << std::hex << static_cast<const void*>(this) << "size "
+    DevTrace() << " CDvFirmware loading this " << std::hex << static_cast<const void*>(this) << "size "
             << ObSize << "\n";
 }
 
@@ -53,7 +54,7 @@ void CDvFirmware::SetHeader()
 
 void CDvFirmware::TraceCopy()
 {
-    DevDump << " Copying CDvFirmware " << std::hex << static_cast<const void*>(this)
+    DevTrace() << " Copying CDvFirmware " << std::hex << static_cast<const void*>(this)
             << " ActList: " << static_cast<const void*>(ActList)
             << " CDvOwner: " << static_cast<const void*>(CDvOwn) << "\n";
 }
@@ -73,7 +74,7 @@ int CDvFirmware::Copy(CDvFirmware* loaded, CDvDevice* device)
 
 CDvFirmware::~CDvFirmware()
 {
-    DevDump << " Deleting CDvFirmware " << FWName << "\n Deleting CDvFwG\n";
+    DevTrace() << " Deleting CDvFirmware " << FWName << "\n Deleting CDvFwG\n";
     // The request thread may be using the group or an action right now.
     EngineGuard lock;
     if (CDvFwG && CalloutRequest.Group == CDvFwG) {
@@ -133,15 +134,7 @@ void CDvFirmware::Export()
 int CDvFirmware::FindActViaOwner(unsigned ownerId, unsigned ownerType, unsigned type,
                                  const char* name)
 {
-    for (size_t i = 0; i < PersArray.size(); ++i) {
-        Persist* p = PersArray[i];
-        if (!p || p->OwnerId != ownerId || p->OwnerType != ownerType || unsigned(p->ObC) != type)
-            continue;
-        if (p->ObSize < CDvAct::NameOffset + int(sizeof(CDvAct::ActName))) continue;
-        const char* actName = reinterpret_cast<const char*>(p) + CDvAct::NameOffset;
-        if (strncmp(actName, name ? name : "", sizeof(CDvAct::ActName)) == 0) return int(i);
-    }
-    return -1;
+    return FindNamedRecord(ownerId, ownerType, type, CDvAct::NameOffset, int(sizeof(CDvAct::ActName)), name);
 }
 
 CDvTermAct* CDvFirmware::FindTermActViaName(const char* action, const char* assembly, const char* terminal)

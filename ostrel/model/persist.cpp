@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "fileio.h"
 #include "globals.h"
+#include "pending.h"
 
 namespace {
 HANDLE g_openProfile = INVALID_HANDLE_VALUE;
@@ -99,22 +100,15 @@ char* Persist::GetDesc() { return ObDesc; }
 void Persist::SetDesc(const char* text)
 {
     CopyText(ObDesc, text);
-    DevDump << " Desc  " << ObDesc << " Const Step:" << ++g_descriptionsSet;
+    DevTrace() << " Desc  " << ObDesc << " Const Step:" << ++g_descriptionsSet;
 }
 
-int Persist::NGetMemberViaId(unsigned id, unsigned type)
-{
-    for (size_t i = 0; i < ::array.size(); ++i) {
-        Persist* p = reinterpret_cast<Persist*>(::array[i]);
-        if (p && p->ObId == id && unsigned(p->ObC) == type) return int(i);
-    }
-    return -1;
-}
+int Persist::NGetMemberViaId(unsigned id, unsigned type) { return FindCanvasObject(id, type); }
 
 void Persist::SetSize(int size)
 {
     ObSize = size;
-    DevDump << " Size " << std::hex << size << "\n" << Rule(71);
+    DevTrace() << " Size " << std::hex << size << "\n" << Rule(71);
 }
 
 int Persist::TypeOf() { return ObC; }
@@ -122,7 +116,7 @@ int Persist::TypeOf() { return ObC; }
 void Persist::SetType(int type)
 {
     ObC = type;
-    DevDump << " Type  " << std::hex << type;
+    DevTrace() << " Type  " << std::hex << type;
 }
 
 void Persist::SetOwner(unsigned id, unsigned type)
@@ -136,7 +130,7 @@ void Persist::SaveHeirs(HANDLE, int) {}
 
 void Persist::NSaveToFile(HANDLE, int)
 {
-    DevDump << "\n Saving Type " << std::hex << ObC << " Id " << ObId << " Size " << ObSize
+    DevTrace() << "\n Saving Type " << std::hex << ObC << " Id " << ObId << " Size " << ObSize
             << " Desc " << ObDesc << " Owner " << OwnerId << "\n Owner Type " << OwnerType
             << " Prior ID " << PriorId << " Prior Type " << PriorType << " this "
             << static_cast<const void*>(this) << "\n" << Rule(61);
@@ -148,7 +142,7 @@ void Persist::NSetOwner(unsigned id, unsigned type)
 {
     OwnerId = id;
     OwnerType = type;
-    DevDump << " Persist Setting Owner Id " << std::hex << id << " Type " << type << "\n";
+    DevTrace() << " Persist Setting Owner Id " << std::hex << id << " Type " << type << "\n";
 }
 
 void Persist::NSetMemberId(Persist*) {}
@@ -159,7 +153,7 @@ void Persist::NSetId()
     PriorId = 0;
     PriorType = 0;
     ++IdsBuilt;
-    DevDump << " NSetId type of  " << std::hex << ObC << " this " << static_cast<const void*>(this)
+    DevTrace() << " NSetId type of  " << std::hex << ObC << " this " << static_cast<const void*>(this)
             << " Id " << ObId << "\n" << Rule(66);
 }
 
@@ -236,12 +230,7 @@ void Persist::Copy(const Persist* other)
 
 int Persist::GetIdViaOwner(unsigned ownerId, unsigned ownerType, unsigned type)
 {
-    for (size_t i = 0; i < PersArray.size(); ++i) {
-        Persist* p = PersArray[i];
-        if (p && p->OwnerId == ownerId && p->OwnerType == ownerType && unsigned(p->ObC) == type)
-            return int(i);
-    }
-    return -1;
+    return NextPending(ownerId, ownerType, type);
 }
 
 void Persist::CheckType(long offset, int type, const char* name)

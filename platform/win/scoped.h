@@ -71,10 +71,20 @@ private:
 };
 
 // GetDC/ReleaseDC of a window.
+//
+// While a painter draws a window whole (a PaintDCLoan of this module and
+// thread is in force), a WindowDC of that window borrows the painter's DC,
+// its state saved on the way in and restored on the way out, instead of
+// asking the system for one more DC for every part of every object.
+class PaintDCLoan;
 class WindowDC {
 public:
-    explicit WindowDC(HWND wnd) : wnd_(wnd), dc_(GetDC(wnd)) {}
-    ~WindowDC() { if (dc_) ReleaseDC(wnd_, dc_); }
+    explicit WindowDC(HWND wnd);
+    ~WindowDC()
+    {
+        if (saved_) RestoreDC(dc_, saved_);
+        else if (dc_) ReleaseDC(wnd_, dc_);
+    }
     WindowDC(const WindowDC&) = delete;
     WindowDC& operator=(const WindowDC&) = delete;
     HDC get() const { return dc_; }
@@ -82,8 +92,48 @@ public:
 
 private:
     HWND wnd_;
-    HDC dc_;
+    HDC dc_ = nullptr;
+    int saved_ = 0;   // SaveDC level of a borrowed DC
 };
+
+class PaintDCLoan {
+public:
+    PaintDCLoan(HWND wnd, HDC dc) : previous_(current_)
+    {
+        wnd_ = wnd;
+        dc_ = dc;
+        current_ = this;
+    }
+    ~PaintDCLoan() { current_ = previous_; }
+    PaintDCLoan(const PaintDCLoan&) = delete;
+    PaintDCLoan& operator=(const PaintDCLoan&) = delete;
+
+    // The DC lent for `wnd` on this thread, or null.
+    static HDC Lent(HWND wnd)
+    {
+        for (const PaintDCLoan* l = current_; l; l = l->previous_)
+            if (l->wnd_ == wnd) return l->dc_;
+        return nullptr;
+    }
+
+private:
+    HWND wnd_ = nullptr;
+    HDC dc_ = nullptr;
+    PaintDCLoan* previous_;
+    static inline thread_local PaintDCLoan* current_ = nullptr;
+};
+
+inline WindowDC::WindowDC(HWND wnd) : wnd_(wnd)
+{
+    if (HDC lent = wnd ? PaintDCLoan::Lent(wnd) : nullptr) {
+        saved_ = SaveDC(lent);
+        if (saved_) {
+            dc_ = lent;
+            return;
+        }
+    }
+    dc_ = GetDC(wnd);
+}
 
 // A memory DC (CreateCompatibleDC/DeleteDC).
 class MemoryDC {

@@ -2,6 +2,7 @@
 // profile's order, loaded back with its texts, connector and event list.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <typeinfo>
 
 #include "apotext.h"
@@ -127,6 +128,59 @@ TEST_F(DisplayFiles, EveryClassRoundTripsThroughAProfile)
     EXPECT_STREQ(e4->EvList->Cond[1].Name, "Stopped");
     EXPECT_EQ(e4->EvList->Owner, e4);
     ASSERT_NE(Find<WLed0003>(), nullptr);
+}
+
+// The loader hands its window to the LEDs, but not to the event LEDs.
+TEST_F(DisplayFiles, EventLedsAreLoadedWithoutTheWindow)
+{
+    ::array.push_back(new WLED1(nullptr, 10, 10, 20, 20, "SQUARE LED"));
+    ::array.push_back(new WLed0003(nullptr, 80, 50, 60, 30, "Alarm"));
+    ::array.push_back(new WLed0004(nullptr, 150, 50, 60, 30, "Run"));
+    ASSERT_EQ(SaveProfile(path_.c_str(), nullptr), 1);
+    ClearAll();
+    HWND window = CreateWindowA("STATIC", "host", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(LoadProfile(path_.c_str(), window), 1);
+    ASSERT_EQ(::array.size(), 3u);
+    EXPECT_EQ(Find<WLED1>()->HWnd, window);
+    EXPECT_EQ(Find<WLed0003>()->HWnd, nullptr);
+    EXPECT_EQ(Find<WLed0004>()->HWnd, nullptr);
+    ClearAll();
+    DestroyWindow(window);
+}
+
+// A profile larger than the loader's read-ahead block: records straddle its
+// boundaries, and every one of thousands of owners claims exactly its own
+// texts (interleaved with other owners' records) in their saved order.
+TEST_F(DisplayFiles, LargeProfileLoadsEveryObjectWithItsOwnTexts)
+{
+    const int count = 2400;   // about 1.4 MB: past the first block
+    for (int i = 0; i < count; ++i) {
+        APPOBJ* object = i % 2 ? static_cast<APPOBJ*>(new WLED1(nullptr, i % 600, i / 600, 10, 10, "SQUARE LED"))
+                               : static_cast<APPOBJ*>(new WIOBinDisp(nullptr, i % 600, i / 600, 20, 10, "BINARY DISPLAY", 3, 100));
+        std::string text = "t" + std::to_string(i);
+        AddTexts(object, {text.c_str()});
+        if (i % 100 == 0) AddTexts(object, {"second"});
+        ::array.push_back(object);
+    }
+    ASSERT_EQ(SaveProfile(path_.c_str(), nullptr), 1);
+    ASSERT_GT(testsupport::ReadFileBytes(path_).size(), size_t(1 << 20));
+
+    ClearAll();
+    ASSERT_EQ(LoadProfile(path_.c_str(), nullptr), 1);
+    EXPECT_TRUE(testsupport::Boxes().empty()) << testsupport::Boxes().front().text;
+    EXPECT_TRUE(PersArray.empty());
+    ASSERT_EQ(::array.size(), size_t(count));
+    int wrong = 0;
+    for (int i = 0; i < count; ++i) {
+        APPOBJ* object = ::array[size_t(i)];
+        bool own = false;
+        for (APOLink* t = object->TextChain; t; t = t->Next)
+            if (auto* text = dynamic_cast<APOText*>(t)) own = own || std::string(text->Text) == "t" + std::to_string(i);
+        auto* io = dynamic_cast<CDvIODevice*>(object);
+        bool ok = own && object->TextCount() == (i % 100 == 0 ? 2 : 1) && io && io->MC && io->MC->Owner == io;
+        if (!ok) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(DisplayFiles, EventLedFindsItsToolsAgain)

@@ -261,20 +261,22 @@ TEST_F(PortTest, CloseWhileThePeerIsStillWriting)
     std::thread writer([&] {
         std::vector<uint8_t> chunk(64, 0x11);
         while (!stop) {
+            WriteToPort(Request.data(), int(Request.size()), 0, window.hwnd(), &port.channel);
             peer.Write(chunk);
             Sleep(2);
         }
     });
     window.PumpUntil([&] { return window.Count(WM_COMM_REPLY) >= 3; }, 3000);
     EXPECT_GE(window.Count(WM_COMM_REPLY), 3);
+    // The last answers may still be on their way to the window.
+    stop = true;
+    writer.join();
     EXPECT_EQ(CloseConnection(&port.channel), 1);
     EXPECT_EQ(port.channel.hThread, nullptr);
     EXPECT_FALSE(port.channel.IsOpen());
     size_t seen = window.received.size();
     window.PumpUntil([] { return false; }, 200);
     EXPECT_EQ(window.received.size(), seen) << "nothing arrives after the close";
-    stop = true;
-    writer.join();
     EXPECT_TRUE(port.GuardIntact());
 
     // The port can be opened again at once.
@@ -432,4 +434,103 @@ TEST_F(PortTest, CallersWithoutAReceiveThread)
     EXPECT_EQ(Boxes()[0].text, "Connection is closed");
     port.channel.DebugLevel = 0;
     testsupport::ClearBoxes();
+}
+
+TEST_F(PortTest, EveryUnansweredRequestCountsOneTimeOut)
+{
+    // A silent peer; requests go out closer together than the reply wait and
+    // farther apart. A pseudo-terminal reports no port events, so the wait
+    // for the answer is a read in the kernel.
+    PortChannel port("COM5", window.hwnd());
+    ASSERT_EQ(BuildCommString(0, window.hwnd(), &port.channel), 1);
+    port.channel.ExpectedLength = 9;
+    unsigned long polls = nPolls, replies = nReplies, timeouts = nTimeouts;
+    const DWORD gaps[] = {250, 100, 700, 300, 600};
+    for (DWORD gap : gaps) {
+        ASSERT_EQ(WriteToPort(Request.data(), int(Request.size()), 0, window.hwnd(), &port.channel), 1);
+        window.PumpUntil([] { return false; }, gap);
+    }
+    window.PumpUntil([&] { return nTimeouts >= timeouts + 5; }, 3000);
+    window.PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(nTimeouts, timeouts + 5) << "one for each request, none twice";
+    EXPECT_EQ(nPolls, polls + 5);
+    EXPECT_EQ(nReplies, replies);
+}
+
+TEST_F(PortTest, LateOrShortRepliesAreNeverTheNextAnswer)
+{
+    PortChannel port("COM5", window.hwnd());
+    window.Watch(&port.channel);
+    ASSERT_EQ(BuildCommString(0, window.hwnd(), &port.channel), 1);
+    port.channel.ExpectedLength = int(Answer.size());
+    unsigned long replies = nReplies, timeouts = nTimeouts;
+    auto send = [&] {
+        ASSERT_EQ(WriteToPort(Request.data(), int(Request.size()), 0, window.hwnd(), &port.channel), 1);
+        EXPECT_EQ(peer.Read(Request.size(), 1000), Request);
+    };
+
+    // An exception reply, shorter than expected, then the next request while
+    // the first still waits: the next answer comes through alone.
+    send();
+    ASSERT_TRUE(peer.Write({0x01, 0x83, 0x02, 0xC0, 0xF1}));
+    window.PumpUntil([] { return false; }, 150);
+    send();
+    ASSERT_TRUE(peer.Write(Answer));
+    ASSERT_TRUE(window.PumpUntil([&] { return window.Count(WM_COMM_REPLY) == 1; }));
+    EXPECT_EQ(window.received.back().bytes, Answer);
+    EXPECT_EQ(nReplies, replies + 1);
+    EXPECT_EQ(nTimeouts, timeouts + 1);
+
+    // An answer that comes after its request timed out is not taken for the
+    // answer to the request after it.
+    window.received.clear();
+    send();
+    ASSERT_TRUE(window.PumpUntil([&] { return window.Count(WM_COMM_TIMEOUT) == 1; }));
+    ASSERT_TRUE(peer.Write(Answer));
+    window.PumpUntil([] { return false; }, 100);
+    send();
+    ASSERT_TRUE(window.PumpUntil([&] { return window.Count(WM_COMM_TIMEOUT) == 2; }));
+    EXPECT_EQ(window.Count(WM_COMM_REPLY), 0);
+    EXPECT_EQ(nReplies, replies + 1);
+    EXPECT_EQ(nTimeouts, timeouts + 3);
+}
+
+namespace {
+// Kernel handles of this process, each asked for its flags (the count call
+// is not implemented everywhere).
+int HandleCount()
+{
+    int count = 0, misses = 0;
+    for (ULONG_PTR h = 4; misses < 2048 && h < 0x100000; h += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(h), &flags)) {
+            ++count;
+            misses = 0;
+        } else {
+            ++misses;
+        }
+    }
+    return count;
+}
+}  // namespace
+
+TEST_F(PortTest, PollCyclesLeaveTheHandleCountAsItWas)
+{
+    PortChannel port("COM5", window.hwnd());
+    window.Watch(&port.channel);
+    ASSERT_EQ(BuildCommString(0, window.hwnd(), &port.channel), 1);
+    port.channel.ExpectedLength = int(Answer.size());
+    auto cycle = [&](bool answer) {
+        window.received.clear();
+        ASSERT_EQ(WriteToPort(Request.data(), int(Request.size()), 0, window.hwnd(), &port.channel), 1);
+        EXPECT_EQ(peer.Read(Request.size(), 1000), Request);
+        if (answer) ASSERT_TRUE(peer.Write(Answer));
+        ASSERT_TRUE(window.PumpUntil([&] { return !window.received.empty(); }));
+        EXPECT_TRUE(window.WaitRQ());
+    };
+    cycle(true);
+    cycle(false);
+    int before = HandleCount();
+    for (int i = 0; i < 4; ++i) cycle(i % 2 == 0);
+    EXPECT_EQ(HandleCount(), before);
 }

@@ -1,6 +1,8 @@
 // Library start-up values, the shared helpers and the file helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "appref.h"
 #include "fileio.h"
 #include "globals.h"
@@ -96,11 +98,64 @@ TEST(Library, FileHelpersCountWholeTransfers)
     CloseHandle(ro);
 }
 
+// The same reads and seeks on a bare handle and through a small read-ahead
+// buffer give the same results, bytes and positions: reads that straddle a
+// block boundary, seeks back across one, and reads that run into the end of
+// the file inside a block.
+TEST(Library, BufferedReadsMatchTheBareHandle)
+{
+    testsupport::TempDir dir;
+    std::string path = dir.file("b.bin");
+    std::vector<uint8_t> bytes(100);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + 1);
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
+
+    struct Step { char op; long n; };   // r: FRead n bytes, s: FSeekCurrent n, t: FTell
+    const Step steps[] = {
+        {'r', 4},  {'r', 20}, {'t', 0},  {'r', 16}, {'s', -30}, {'r', 24}, {'s', 5},  {'t', 0},
+        {'r', 16}, {'s', -4}, {'r', 4},  {'s', 20}, {'r', 8},   {'r', 10}, {'t', 0},  {'r', 1},
+        {'s', -200}, {'t', 0}, {'s', -50}, {'r', 50}, {'r', 1}, {'s', 10}, {'t', 0}, {'r', 1},
+    };
+    auto run = [&](bool buffered, std::vector<long>& results, std::vector<uint8_t>& data) {
+        HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        if (buffered) BeginBufferedRead(f, 16);
+        for (const Step& step : steps) {
+            if (step.op == 'r') {
+                std::vector<uint8_t> got(size_t(step.n) + 4, 0xCC);
+                results.push_back(FRead(f, got.data(), unsigned(step.n)));
+                data.insert(data.end(), got.begin(), got.end());
+            } else {
+                results.push_back(step.op == 's' ? FSeekCurrent(f, step.n) : FTell(f));
+            }
+            results.push_back(FTell(f));
+        }
+        if (buffered) EndBufferedRead(f);
+        results.push_back((long)SetFilePointer(f, 0, nullptr, FILE_CURRENT));
+        CloseHandle(f);
+    };
+    std::vector<long> bare, viaBuffer;
+    std::vector<uint8_t> bareData, bufferData;
+    run(false, bare, bareData);
+    run(true, viaBuffer, bufferData);
+    EXPECT_EQ(viaBuffer, bare);
+    // Read bytes match, and a short read at the end leaves the rest of the
+    // receiving buffer as it was in both.
+    EXPECT_EQ(bufferData, bareData);
+    EXPECT_EQ(std::count(bare.begin(), bare.end(), 0L) > 0, true) << "some reads came short";
+}
+
 TEST(Library, TraceFileIsWritten)
 {
+    // The lines of each object go out only while the detail is switched on.
     Persist p;
+    DevDumpDetail = false;
+    p.SetType(0x2000002);
+    DevDumpDetail = true;
     p.SetType(0x2000001);
+    DevDumpDetail = false;
     DevDump.flush();
     std::string trace = testsupport::ReadFileText("devdump.txt");
     EXPECT_NE(trace.find(" Type  2000001"), std::string::npos);
+    EXPECT_EQ(trace.find(" Type  2000002"), std::string::npos);
 }

@@ -1,0 +1,127 @@
+#include "pending.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "appbase.h"
+#include "globals.h"
+#include "persist.h"
+
+namespace {
+
+struct Key {
+    unsigned a, b, c;
+    bool operator==(const Key& o) const { return a == o.a && b == o.b && c == o.c; }
+};
+struct KeyHash {
+    size_t operator()(const Key& k) const { return (size_t(k.a) * 0x9E3779B1u) ^ (size_t(k.b) * 0x85EBCA77u) ^ k.c; }
+};
+using Positions = std::unordered_map<Key, std::vector<size_t>, KeyHash>;
+
+Key OwnerKey(const Persist* p) { return {p->OwnerId, p->OwnerType, unsigned(p->ObC)}; }
+Key IdKey(const Persist* p) { return {p->ObId, unsigned(p->ObC), 0}; }
+
+// An index of a list by a key of its entries. It is rebuilt whenever the
+// list's length changed behind it (a caller erased or added directly).
+template <class List, Key (*KeyOf)(const Persist*)>
+struct ListIndex {
+    Positions positions;
+    size_t size = 0;
+    bool built = false;
+
+    void Build(const List& list)
+    {
+        positions.clear();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i]) positions[KeyOf(list[i])].push_back(i);
+        size = list.size();
+        built = true;
+    }
+    void Clear()
+    {
+        positions = Positions{};
+        built = false;
+    }
+    // First position after `after` whose entry has the key; -1 for none.
+    int Next(const List& list, const Key& key, int after)
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (list.size() != size) Build(list);
+            auto found = positions.find(key);
+            if (found == positions.end()) return -1;
+            const std::vector<size_t>& at = found->second;
+            auto it = after < 0 ? at.begin() : std::upper_bound(at.begin(), at.end(), size_t(after));
+            bool stale = false;
+            for (; it != at.end(); ++it) {
+                const Persist* p = list[*it];
+                if (!p) continue;                 // taken meanwhile
+                if (KeyOf(p) == key) return int(*it);
+                stale = true;                     // the list moved under the index
+                break;
+            }
+            if (!stale) return -1;
+            Build(list);
+        }
+        return -1;
+    }
+};
+
+Persist* AsPersist(APPOBJ* o) { return reinterpret_cast<Persist*>(o); }
+
+struct CanvasList {
+    const std::vector<APPOBJ*>& list;
+    size_t size() const { return list.size(); }
+    const Persist* operator[](size_t i) const { return reinterpret_cast<const Persist*>(list[i]); }
+};
+
+ListIndex<std::vector<Persist*>, OwnerKey> g_pending;
+ListIndex<CanvasList, IdKey> g_canvas;
+bool g_claiming = false;
+
+}  // namespace
+
+void BeginClaims()
+{
+    g_claiming = true;
+    g_pending.Build(PersArray);
+    g_canvas.Build(CanvasList{::array});
+}
+
+void EndClaims()
+{
+    g_claiming = false;
+    g_pending.Clear();
+    g_canvas.Clear();
+    PersArray.erase(std::remove(PersArray.begin(), PersArray.end(), nullptr), PersArray.end());
+}
+
+int NextPending(unsigned ownerId, unsigned ownerType, unsigned type, int after)
+{
+    if (g_claiming) return g_pending.Next(PersArray, Key{ownerId, ownerType, type}, after);
+    for (size_t i = after < 0 ? 0 : size_t(after) + 1; i < PersArray.size(); ++i) {
+        const Persist* p = PersArray[i];
+        if (p && p->OwnerId == ownerId && p->OwnerType == ownerType && unsigned(p->ObC) == type) return int(i);
+    }
+    return -1;
+}
+
+Persist* DetachPending(size_t index)
+{
+    if (index >= PersArray.size()) return nullptr;
+    Persist* record = PersArray[index];
+    // While claiming, the slot stays (empty) so that later positions hold.
+    if (g_claiming) PersArray[index] = nullptr;
+    else PersArray.erase(PersArray.begin() + long(index));
+    return record;
+}
+
+int FindCanvasObject(unsigned id, unsigned type)
+{
+    if (g_claiming) return g_canvas.Next(CanvasList{::array}, Key{id, type, 0}, -1);
+    for (size_t i = 0; i < ::array.size(); ++i) {
+        const Persist* p = AsPersist(::array[i]);
+        if (p && p->ObId == id && unsigned(p->ObC) == type) return int(i);
+    }
+    return -1;
+}
