@@ -128,9 +128,10 @@ void WaitForThreadEnd(HANDLE thread)
 
 // The port event of watch mode 0. Returns the event mask, 0 when the port
 // reported none or the channel is closing. `none` is set when the port has no
-// events to give: the wait ends at once with an empty mask or an error (a
-// pseudo-terminal under Wine). Such a port is not asked again: every call
-// there costs memory that is never given back.
+// events to give: the wait fails, or ends with an empty mask that no change
+// of the mask of ours explains (a pseudo-terminal under Wine, where every
+// such wait also costs memory that is never given back). Such a port is not
+// asked again.
 DWORD WaitPortEvent(Commdev* c, HANDLE event, bool& none)
 {
     DWORD mask = 0;
@@ -161,7 +162,10 @@ DWORD WaitPortEvent(Commdev* c, HANDLE event, bool& none)
             return 0;
         }
     }
-    if (!GetOverlappedResult(c->hPort, &ov, &done, FALSE)) return 0;
+    if (!GetOverlappedResult(c->hPort, &ov, &done, FALSE) || mask == 0) {
+        none = true;
+        return 0;
+    }
     return mask;
 }
 

@@ -516,6 +516,7 @@ int HandleCount()
 
 TEST_F(PortTest, PollCyclesLeaveTheHandleCountAsItWas)
 {
+    size_t traced = ReadText("Commdump.txt", true).size();
     PortChannel port("COM5", window.hwnd());
     window.Watch(&port.channel);
     ASSERT_EQ(BuildCommString(0, window.hwnd(), &port.channel), 1);
@@ -533,4 +534,14 @@ TEST_F(PortTest, PollCyclesLeaveTheHandleCountAsItWas)
     int before = HandleCount();
     for (int i = 0; i < 4; ++i) cycle(i % 2 == 0);
     EXPECT_EQ(HandleCount(), before);
+
+    // A pseudo-terminal has no port events: the thread asked once, and since
+    // then waits on reads (each event wait there costs memory for good).
+    window.PumpUntil([] { return false; }, 500);
+    std::string trace = ReadText("Commdump.txt", true).substr(traced);
+    size_t asked = 0;
+    for (size_t at = trace.find("Wait for TXEMPTY"); at != std::string::npos; at = trace.find("Wait for TXEMPTY", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, 1u) << trace;
+    EXPECT_NE(trace.find("No port events: replies are awaited by reads"), std::string::npos);
 }
