@@ -525,7 +525,9 @@ TEST_F(PortTest, PollCyclesLeaveTheHandleCountAsItWas)
         window.received.clear();
         ASSERT_EQ(WriteToPort(Request.data(), int(Request.size()), 0, window.hwnd(), &port.channel), 1);
         EXPECT_EQ(peer.Read(Request.size(), 1000), Request);
-        if (answer) ASSERT_TRUE(peer.Write(Answer));
+        if (answer) {
+            ASSERT_TRUE(peer.Write(Answer));
+        }
         ASSERT_TRUE(window.PumpUntil([&] { return !window.received.empty(); }));
         EXPECT_TRUE(window.WaitRQ());
     };
@@ -535,13 +537,12 @@ TEST_F(PortTest, PollCyclesLeaveTheHandleCountAsItWas)
     for (int i = 0; i < 4; ++i) cycle(i % 2 == 0);
     EXPECT_EQ(HandleCount(), before);
 
-    // A pseudo-terminal has no port events: the thread asked once, and since
-    // then waits on reads (each event wait there costs memory for good).
+    // A pseudo-terminal gives port events only now and then: once an event
+    // wait has ended empty, the thread waits on reads and never asks again
+    // (each event wait there costs memory for good).
     window.PumpUntil([] { return false; }, 500);
     std::string trace = ReadText("Commdump.txt", true).substr(traced);
-    size_t asked = 0;
-    for (size_t at = trace.find("Wait for TXEMPTY"); at != std::string::npos; at = trace.find("Wait for TXEMPTY", at + 1))
-        ++asked;
-    EXPECT_EQ(asked, 1u) << trace;
-    EXPECT_NE(trace.find("No port events: replies are awaited by reads"), std::string::npos);
+    size_t since = trace.find("No port events: replies are awaited by reads");
+    ASSERT_NE(since, std::string::npos) << trace;
+    EXPECT_EQ(trace.find("Wait for TXEMPTY", since), std::string::npos) << trace;
 }
