@@ -46,11 +46,12 @@ USE_XVFB=1 bash "$root/scripts/with-display.sh" "$build" bash -c '
     changing) ;;
     *) echo "mode $SOAK_MODE" >>peer.ctl ;;
   esac
-  ours() { for pid in $(pgrep -x "$1" || true); do
+  ours() { for pid in $(pgrep "^$1" || true); do
              tr "\0" "\n" </proc/$pid/environ 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo $pid
            done | tail -1; }
   wserver=$(ours wineserver)
-  ticks0=$(awk "{ print \$14 + \$15 }" /proc/$wserver/stat 2>/dev/null || echo 0)
+  cpu() { [ -n "$1" ] && awk "{ print \$14 + \$15 }" "/proc/$1/stat" 2>/dev/null || echo 0; }
+  ticks0=$(cpu "$wserver")
   SOAK_LOG=$SOAK_DIR/soak.log SOAK_INTERVAL_MS=5000 wine "$bin/Kavrun.exe" /prf:demo >kavrun.log 2>&1 &
   kavrun=$!
   # The resident size and processor time as the host counts them, read from
@@ -76,7 +77,7 @@ USE_XVFB=1 bash "$root/scripts/with-display.sh" "$build" bash -c '
     fi
     sleep 1
   done
-  ticks1=$(awk "{ print \$14 + \$15 }" /proc/$wserver/stat 2>/dev/null || echo 0)
+  ticks1=$(cpu "$wserver")
   echo "$(( ticks1 - ticks0 )) $(( SOAK_SECONDS + 20 ))" >wineserver.cpu
   wineserver -k >/dev/null 2>&1 || true
   wait "$kavrun" 2>/dev/null || true
