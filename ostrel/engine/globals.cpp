@@ -75,8 +75,10 @@ bool DevDumpDetail = false;
 
 std::ostream& DevTrace()
 {
-    static std::ostream dropped(nullptr);
-    return DevDumpDetail ? static_cast<std::ostream&>(DevDump) : dropped;
+    // Never destroyed: objects destroyed while the library unloads still
+    // trace their ends.
+    static std::ostream* dropped = new std::ostream(nullptr);
+    return DevDumpDetail ? static_cast<std::ostream&>(DevDump) : *dropped;
 }
 std::ofstream LoadErrLog;
 std::ofstream ExpFile;
