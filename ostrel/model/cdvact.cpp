@@ -74,16 +74,6 @@ CDvAct::CDvAct(HANDLE file)
     CopyText(ObDesc, "CDvAct");
 }
 
-CDvAct::CDvAct(CDvAct* source)
-{
-    SetHeader();
-    if (!source) return;
-    CDvNext = source->CDvNext;
-    CDvPrior = source->CDvPrior;
-    std::memcpy(ActName, source->ActName, sizeof ActName);
-    TerminateText(ActName);
-}
-
 void CDvAct::SetHeader()
 {
     ObSize = RecordSize;

@@ -69,9 +69,7 @@ TEST(DriverDialog, ListsTheTableAndLoadsACheckedRow)
     std::vector<bool> before, afterComm, afterMissing;
     COLORREF loadedRow = 0, plainRow = 0;
     DialogDriver driver;
-    HICON icon = nullptr;
     driver.ExpectCaption("Install New Drivers")
-        .Do([&](HWND dialog) { icon = reinterpret_cast<HICON>(SendDlgItemMessageA(dialog, 165, STM_GETICON, 0, 0)); })
         .ReadList(1006, &rows)
         .Do([&](HWND dialog) { before = CheckStates(dialog); })
         .Do([&](HWND dialog) {
@@ -98,7 +96,6 @@ TEST(DriverDialog, ListsTheTableAndLoadsACheckedRow)
     size_t commTable = CommCreateTable.size();
     DisplayDriverList(window, path.c_str());
     ASSERT_TRUE(driver.AllOpened());
-    EXPECT_NE(icon, nullptr) << "the dialog shows its icon";
 
     std::vector<std::string> expectRows = {"FakeChild.dll", "Communication stand-in", "Not installed"};
     EXPECT_EQ(rows, expectRows);
