@@ -1,6 +1,7 @@
 // "Text Setup" driven through its template: new texts, editing and deleting
 // an object's texts, Cancel, Drag To Place handed over to the mouse, and a
 // text that keeps font, colour and justification through a saved profile.
+#include <cstdlib>
 #include <cstring>
 
 #include "apotext.h"
@@ -22,7 +23,7 @@ namespace {
 enum {
     TextList = CWtext::TextList, Justify = CWtext::JustifyList, TextEdit = CWtext::TextEdit,
     XField = CWtext::XField, YField = CWtext::YField, Drag = CWtext::DragButton, Delete = CWtext::DeleteButton,
-    ColorButton = CWtext::ColorButton,
+    ColorButton = CWtext::ColorButton, FontButton = CWtext::FontButton,
 };
 
 APOText* TextOf(APPBase* owner, int index) { return dynamic_cast<APOText*>(owner->TextAt(index)); }
@@ -49,6 +50,63 @@ void PickColour(testsupport::DialogDriver& driver, int r, int g, int b)
         .SetText(ColorGreen, std::to_string(g))
         .SetText(ColorBlue, std::to_string(b))
         .Press(IDOK);
+}
+
+using FontBox = testsupport::DialogDriver;
+
+// What the common font dialog offers: a TrueType face other than `avoid`
+// (TrueType faces offer every style and size), a style by its weight and
+// italic flag (as the dialog keeps them with each entry, whatever the
+// language), a size in points; then OK or Cancel.
+void ChooseFontIn(testsupport::DialogDriver& driver, const std::string& avoid, int weight, bool italic,
+                  const char* points, int button, std::string* face)
+{
+    driver.ExpectFontDialog()
+        .SelectFirst(FontBox::FontFaceBox,
+                     [avoid](const std::string& name, LPARAM data) {
+                         return (LOWORD(data) & TRUETYPE_FONTTYPE) && name != avoid && name[0] != '@';
+                     },
+                     face)
+        .SelectFirst(FontBox::FontStyleBox,
+                     [=](const std::string&, LPARAM data) {
+                         return LOWORD(data) == weight && (HIWORD(data) != 0) == italic;
+                     })
+        .Select(FontBox::FontSizeBox, points)
+        .Press(button);
+}
+
+// The font fields of a text's record: height, weight, italic and face.
+struct RecordFont {
+    int16_t height, weight;
+    uint8_t italic;
+    std::string face;
+    bool operator==(const RecordFont& o) const
+    {
+        return height == o.height && weight == o.weight && italic == o.italic && face == o.face;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const RecordFont& f)
+{
+    return out << f.face << " " << f.height << " weight " << f.weight << (f.italic ? " italic" : "");
+}
+RecordFont FontOf(const APOText* t)
+{
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(t);
+    RecordFont f;
+    std::memcpy(&f.height, record + 140, 2);
+    std::memcpy(&f.weight, record + 146, 2);
+    f.italic = record[148];
+    f.face.assign(reinterpret_cast<const char*>(record + 150), strnlen(reinterpret_cast<const char*>(record + 150), 32));
+    return f;
+}
+
+// The height the font dialog gives a size in points on this screen.
+int16_t HeightOfPoints(int points)
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return int16_t(-MulDiv(points, dpi, 72));
 }
 
 class TextDialogTest : public EditingTest {
@@ -281,4 +339,49 @@ TEST_F(TextDialogTest, TextKeepsFontColourAndJustificationThroughASavedProfile)
     ASSERT_EQ(SaveProfile(second.c_str(), window), 1);
     EXPECT_EQ(SameRecords(testsupport::ReadFileBytes(first), testsupport::ReadFileBytes(second)), "same");
     delete led;
+}
+
+TEST_F(TextDialogTest, FontDialogChoiceIsWrittenIntoTheTextOnlyAfterItsOk)
+{
+    struct Case {
+        const char* name;
+        bool edit;           // edit the owner's text, else make a new one
+        int weight;
+        bool italic;
+        const char* points;
+        int button;          // how the font dialog ends
+    } cases[] = {
+        {"new text, bold italic 12", false, 700, true, "12", IDOK},
+        {"edited text, bold 20", true, 700, false, "20", IDOK},
+        {"edited text, font dialog cancelled", true, 700, true, "36", IDCANCEL},
+        {"new text, font dialog cancelled", false, 700, false, "36", IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner->FreeTexts();
+        RecordFont before;
+        if (c.edit) before = FontOf(Give("Tag", false));
+        else before = RecordFont{int16_t(AppLogFont.lfHeight), int16_t(AppLogFont.lfWeight), 0, AppLogFont.lfFaceName};
+        testsupport::DialogDriver driver, fonts;
+        std::string face;
+        ChooseFontIn(fonts, before.face, c.weight, c.italic, c.points, c.button, &face);
+        auto& script = driver.ExpectTemplate(hLibMain, CWtext::TemplateId);
+        if (c.edit) script.Select(TextList, "Tag");
+        else script.Type(TextEdit, "New");
+        script.Press(FontButton).Press(IDOK);
+        if (c.edit) ArrayOnUpdateText(window);
+        else ArrayOnText(window);
+        EXPECT_TRUE(driver.AllOpened());
+        EXPECT_TRUE(fonts.AllOpened());
+        ASSERT_EQ(owner->TextCount(), 1);
+        APOText* t = TextOf(owner, 0);
+        EXPECT_STREQ(t->Text, c.edit ? "Tag" : "New");
+        RecordFont expected = before;
+        if (c.button == IDOK) {
+            expected = RecordFont{HeightOfPoints(std::atoi(c.points)), int16_t(c.weight), c.italic, face};
+            EXPECT_NE(face, before.face);
+        }
+        EXPECT_EQ(FontOf(t), expected);
+    }
+    owner->FreeTexts();
 }

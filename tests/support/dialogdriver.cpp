@@ -205,6 +205,15 @@ int FindInControl(HWND control, const std::string& text)
     return -1;
 }
 
+// The item data of entry `index` of a list box or combo box (0 for others).
+LPARAM ItemDataOf(HWND control, int index)
+{
+    std::string kind = ClassOf(control);
+    if (_stricmp(kind.c_str(), "ListBox") == 0) return LPARAM(SendMessageA(control, LB_GETITEMDATA, index, 0));
+    if (_stricmp(kind.c_str(), "ComboBox") == 0) return LPARAM(SendMessageA(control, CB_GETITEMDATA, index, 0));
+    return 0;
+}
+
 std::vector<std::string> LinesOf(HWND control)
 {
     std::vector<std::string> lines;
@@ -296,6 +305,24 @@ DialogDriver::Script& DialogDriver::Script::SelectIndex(int id, int index)
     return Add(what, [=](HWND dialog) {
         HWND control = Control(dialog, id, what);
         return control && SelectInControl(dialog, id, control, index, what);
+    });
+}
+
+DialogDriver::Script& DialogDriver::Script::SelectFirst(
+    int id, std::function<bool(const std::string&, LPARAM)> accept, std::string* chosen)
+{
+    std::string what = "SelectFirst(" + std::to_string(id) + ")";
+    return Add(what, [=](HWND dialog) {
+        HWND control = Control(dialog, id, what);
+        if (!control) return false;
+        std::vector<std::string> lines = LinesOf(control);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!accept(lines[i], ItemDataOf(control, int(i)))) continue;
+            if (chosen) *chosen = lines[i];
+            return SelectInControl(dialog, id, control, int(i), what);
+        }
+        ADD_FAILURE() << what << ": no entry of " << lines.size() << " is acceptable";
+        return false;
     });
 }
 
@@ -431,6 +458,21 @@ DialogDriver::Script& DialogDriver::ExpectTemplate(HINSTANCE module, const dlg::
         for (int id : info.ids)
             if (!GetDlgItem(window, id)) return false;
         return !info.ids.empty() || WindowText(window) == info.caption;
+    };
+    return script;
+}
+
+DialogDriver::Script& DialogDriver::ExpectFontDialog()
+{
+    scripts_.push_back(std::make_unique<Script>());
+    Script& script = *scripts_.back();
+    script.what_ = "the common font dialog";
+    script.matches_ = [](HWND window) {
+        for (int id : {FontFaceBox, FontStyleBox, FontSizeBox}) {
+            HWND box = GetDlgItem(window, id);
+            if (!box || _stricmp(ClassOf(box).c_str(), "ComboBox") != 0) return false;
+        }
+        return true;
     };
     return script;
 }

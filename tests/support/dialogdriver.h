@@ -54,6 +54,11 @@ public:
         // list view, with the selection-change notice a user's choice sends.
         Script& Select(int id, const std::string& text);
         Script& SelectIndex(int id, int index);
+        // Chooses, as Select does, the first entry for which `accept` holds
+        // (given its text and item data) and gives its text to `chosen`; for
+        // lists whose entries the test cannot know (fonts of the machine).
+        Script& SelectFirst(int id, std::function<bool(const std::string& text, LPARAM data)> accept,
+                            std::string* chosen = nullptr);
         Script& ReadText(int id, std::string* out);
         // The lines of a list box, combo box or list view (first column).
         Script& ReadList(int id, std::vector<std::string>* out);
@@ -99,6 +104,10 @@ public:
     // The next dialog made from this template: every control id of the
     // template is present (and, for a template without ids, the caption matches).
     Script& ExpectTemplate(HINSTANCE module, const dlg::ResourceRef& templ);
+    // The next common font dialog (ChooseFont), known by its face, style and
+    // size combo boxes (the ids below), whatever its caption and language.
+    Script& ExpectFontDialog();
+    enum FontDialogControl { FontFaceBox = 0x470, FontStyleBox = 0x471, FontSizeBox = 0x472 };
 
     bool AllOpened() const;
 
