@@ -10,6 +10,9 @@
 #include "errors.h"
 #include "globals.h"
 #include "mimic.h"
+#include "profile.h"
+#include "rcfg.h"
+#include "rpreview.h"
 #include "rptelements.h"
 #include "win/scoped.h"
 
@@ -20,7 +23,9 @@ namespace {
 const char* const ToolDesc = "WDSRCtrl";
 const char* const ToolCaption = "Data Sheet";
 const char* const DefaultPagePath = "c:\\PlexaReport.bmp";
-enum { BitmapWidth = DataSheetRPT::ToolWidth, BitmapHeight = DataSheetRPT::ToolHeight, ButtonWidth = 100, ButtonHeight = 24 };
+enum { BitmapWidth = DataSheetRPT::ToolWidth, BitmapHeight = DataSheetRPT::ToolHeight };
+// Where the configuration dialog places a new report button.
+enum { ButtonX = 100, LayoutButtonY = 100, PrintButtonY = 120, ButtonWidth = 60, ButtonHeight = 30 };
 
 // The canvas object with these ids, and its place in `array`.
 int FindCanvasObject(uint32_t id, uint32_t type)
@@ -225,26 +230,41 @@ void DataSheetRPT::HighLite(HWND window, int layerA, int layerB, int dx, int dy)
     APPTool::HighLite(window, layerA, layerB, dx, dy);
 }
 
-void DataSheetRPT::Link(APPTool* chart, APPTool* dataSheet)
+void DataSheetRPT::DefineProperties(Dlg*, APPTool*, HINSTANCE, HWND window)
+{
+    CRcfg dialog(window, this);
+    dialog.DoModal(GetActiveWindow());
+}
+
+void DataSheetRPT::LinkChart(APPTool* chart)
 {
     Chart = chart;
-    DataSheet = dataSheet;
     if (PrintButton) PrintButton->CaptureTool = chart;
 }
 
-void DataSheetRPT::CreateButtons(HWND window, int x, int y)
+ReportButton* DataSheetRPT::PlaceButton(HWND window, int kind)
 {
-    if (!LayoutButton) {
-        LayoutButton = new ReportButton(this, window, x, y, ButtonWidth, ButtonHeight, "Layout Report",
-                                        ReportButton::LayoutKind);
-        array.push_back(LayoutButton);
+    bool print = kind == ReportButton::PrintKind;
+    const char* caption = print ? "Print Report" : "Layout Report";
+    auto* button = new ReportButton(this, window, ButtonX, print ? PrintButtonY : LayoutButtonY, ButtonWidth,
+                                    ButtonHeight, caption, kind);
+    AddToarray(button);
+    button->Draw(window, 0, 0, -1, -1);
+    button->AddText(const_cast<char*>(caption), window, button->X, button->Y);
+    if (print) {
+        PrintButton = button;
+        button->CaptureTool = Chart;
+    } else {
+        LayoutButton = button;
     }
-    if (!PrintButton) {
-        PrintButton = new ReportButton(this, window, x, y + ButtonHeight + 8, ButtonWidth, ButtonHeight,
-                                       "Print Report", ReportButton::PrintKind);
-        PrintButton->CaptureTool = Chart;
-        array.push_back(PrintButton);
-    }
+    return button;
+}
+
+bool DataSheetRPT::SetLayoutPath(const char* path)
+{
+    if (!path || std::strlen(path) > LayoutPathLength) return false;
+    CopyText(LayoutPath, path);
+    return true;
 }
 
 // ---- building the report --------------------------------------------------------------
@@ -326,6 +346,20 @@ void DataSheetRPT::LoadReportData(HWND window)
 
 // ---- rendering ------------------------------------------------------------------------
 
+std::string DrawReportElements(HDC dc)
+{
+    std::string problem;
+    std::vector<DSElement*> elements = DSElementList;   // drawing never changes the list
+    for (DSElement* e : elements) {
+        e->DrawOnDC(dc, 0, 0, -1, -1);
+        if (e->ElementKind == DSElement::ImageKind && problem.empty()) {
+            auto* image = static_cast<DSImageElement*>(e);
+            if (image->Missing) problem = image->Problem;
+        }
+    }
+    return problem;
+}
+
 namespace {
 
 // White page with a one-pixel black border, then every element in order.
@@ -339,16 +373,7 @@ std::string DrawPage(HDC dc, int width, int height)
         win::Select keepPen(dc, GetStockObject(BLACK_PEN));
         Rectangle(dc, 0, 0, width, height);
     }
-    std::string problem;
-    std::vector<DSElement*> elements = DSElementList;   // drawing never changes the list
-    for (DSElement* e : elements) {
-        e->DrawOnDC(dc, 0, 0, -1, -1);
-        if (e->ElementKind == DSElement::ImageKind && problem.empty()) {
-            auto* image = static_cast<DSImageElement*>(e);
-            if (image->Missing) problem = image->Problem;
-        }
-    }
-    return problem;
+    return DrawReportElements(dc);
 }
 
 int ScreenDepth()
@@ -420,11 +445,15 @@ void DataSheetRPT::Print(HDC dc)
     int height = MulDiv(16, GetDeviceCaps(dc, LOGPIXELSY), 72);
     win::Font arial(CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
-    win::Select keepFont(dc, arial);
-    DrawPage(dc, RptOutWidth, RptOutHeight);
+    std::string problem;
+    {
+        win::Select keepFont(dc, arial);
+        problem = DrawPage(dc, RptOutWidth, RptOutHeight);
+    }
+    if (!problem.empty()) ShowMessageBox(nullptr, problem.c_str(), nullptr, MB_OK);
 }
 
-void DataSheetRPT::PrintSequence(HWND window, int a, int b, int c, int, unsigned int message, bool)
+void DataSheetRPT::PrintSequence(HWND window, int a, int b, int c, int, unsigned int message)
 {
     SetReportScale(ReportPageWidth, ReportPageHeight);
     if (PrintButton && PrintButton->CaptureTool) PrintButton->CaptureTool->RunCmd(window, c, 5, a, b, message);
@@ -433,6 +462,8 @@ void DataSheetRPT::PrintSequence(HWND window, int a, int b, int c, int, unsigned
     LoadReport(window);
     LoadReportData(window);
     RenderToOutDC(window, 0, 0, ReportPageWidth, ReportPageHeight, -1, -1);
+    CRpreview preview(window, this);
+    preview.DoModal(GetActiveWindow());
 }
 
 // ---- ReportButton ---------------------------------------------------------------------
@@ -455,6 +486,6 @@ ReportButton::ReportButton(DataSheetRPT* report, WSYSBTN1* source, size_t index)
 void ReportButton::RunCmd(HWND window, int a, int b, int c, int d, unsigned int message)
 {
     if (message != WM_LBUTTONDOWN || !Report) return;
-    if (ButtonKind == PrintKind) Report->PrintSequence(window, a, b, c, d, message, true);
+    if (ButtonKind == PrintKind) Report->PrintSequence(window, a, b, c, d, message);
     // Kind 1 opens the layout editor.
 }

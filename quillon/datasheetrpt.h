@@ -28,6 +28,11 @@ QUILLON_API const std::string& ReportIniSection();
 // "c:\PlexaReport.bmp" when it is not set.
 QUILLON_API std::string ReportPagePath();
 
+// Every element of DSElementList, in order, at the current drawing scale
+// in the DC's font. Returns the first chart-image problem (for the caller to
+// report once the drawing is done), or an empty text.
+QUILLON_API std::string DrawReportElements(HDC dc);
+
 class QUILLON_API DataSheetRPT : public APPTool {
 public:
     uint32_t Reserved228 = 0;
@@ -51,7 +56,8 @@ public:
     uint32_t LayoutButtonId = 0, LayoutButtonType = 0;
 
     enum { RecordSize = 424, Type = 82, CmdConfigure = 40015, ToolWidth = 99, ToolHeight = 134,
-           FieldWidth = 80, FieldHeight = 20, ImageWidth = 446, ImageHeight = 248 };
+           FieldWidth = 80, FieldHeight = 20, ImageWidth = 446, ImageHeight = 248,
+           LayoutPathLength = sizeof LayoutPath - 1 };
 
     DataSheetRPT(HWND window, int x, int y, const char* caption, int, int);
     DataSheetRPT(HANDLE file, HWND window);
@@ -74,10 +80,17 @@ public:
     void ReDraw(HWND window, int dx, int dy, int layerA, int layerB, bool full) override;
     void MoveToPos(HWND window, int x, int y, int layerA, int layerB, int dx, int dy) override;
     void HighLite(HWND window, int layerA, int layerB, int dx, int dy) override;
+    // "Configure Data Sheet": the report configuration dialog over the active window.
+    void DefineProperties(Dlg* dialog, APPTool* tool, HINSTANCE module, HWND window) override;
 
-    // Links (the configuration dialog's work): the buttons are placed on the canvas.
-    void Link(APPTool* chart, APPTool* dataSheet);
-    void CreateButtons(HWND window, int x, int y);
+    // The chart the next print refreshes; the print button carries it.
+    void LinkChart(APPTool* chart);
+    // A new report button of that kind on the canvas (at 100, 100 or 100,
+    // 120, labelled with its caption); it becomes the report's button of
+    // its kind, an older one stays on the canvas.
+    ReportButton* PlaceButton(HWND window, int kind);
+    // False, and the path kept, when `path` is longer than LayoutPathLength.
+    bool SetLayoutPath(const char* path);
 
     DSFieldElement* FindField(const char* name) const;
     // Builds the elements from the descriptions the last read left; false
@@ -90,9 +103,9 @@ public:
     bool RenderToOutDC(HWND window, int x0, int y0, int width, int height, int c, int d);
     // One page onto a printer (or any) DC; the caller owns job and page.
     void Print(HDC dc);
-    // "Print Report": chart bitmap, data file, layout, page bitmap; then the
-    // preview when `preview` is set.
-    void PrintSequence(HWND window, int a, int b, int c, int d, unsigned int message, bool preview);
+    // "Print Report": chart bitmap, data file, layout, page bitmap, then the
+    // preview over the active window.
+    void PrintSequence(HWND window, int a, int b, int c, int d, unsigned int message);
     // Destroys every element of the chain.
     void ClearElements();
 

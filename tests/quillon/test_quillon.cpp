@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "datasheetrpt.h"
-#include "displayfixture.h"
+#include "dialogdriver.h"
 #include "dsxml.h"
 #include "globals.h"
 #include "mimic.h"
@@ -18,159 +18,14 @@
 #include "record.h"
 #include "registry.h"
 #include "reportbitmap.h"
+#include "reportfixture.h"
 #include "rptelements.h"
 #include "dsfiles.h"
 #include "testsupport.h"
 #include "win/scoped.h"
 
-namespace {
-
+using namespace rpttest;
 using testsupport::Boxes;
-
-size_t LoadQuillon()
-{
-    static size_t index = [] {
-        int driver = AddDriver(82, "Quillon.dll", "Data sheet report", DriverStruct::ToolDriver);
-        if (driver < 0) driver = FindDriver("Quillon.dll");
-        EXPECT_TRUE(LoadDriverDll(driver));
-        return ToolCreateTable.size() - 1;
-    }();
-    return index;
-}
-
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) { b[at] = uint8_t(v); b[at + 1] = uint8_t(v >> 8); }
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
-// A bitmap file of one colour: 24 bits, or 8 bits with a 256-entry table.
-std::vector<uint8_t> BitmapFile(int width, int height, int bits, COLORREF colour)
-{
-    uint32_t table = bits == 8 ? 256 * 4 : 0;
-    uint32_t stride = ((uint32_t(bits) * uint32_t(width) + 31) / 32) * 4;
-    uint32_t image = stride * uint32_t(height);
-    std::vector<uint8_t> b(54 + table + image, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    Put32(b, 2, uint32_t(b.size()));
-    Put32(b, 10, 54 + table);
-    Put32(b, 14, 40);
-    Put32(b, 18, uint32_t(width));
-    Put32(b, 22, uint32_t(height));
-    Put16(b, 26, 1);
-    Put16(b, 28, uint32_t(bits));
-    Put32(b, 34, image);
-    uint8_t red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
-    if (bits == 8) {
-        b[54 + 7 * 4] = blue, b[54 + 7 * 4 + 1] = green, b[54 + 7 * 4 + 2] = red;
-        for (uint32_t i = 0; i < image; ++i) b[54 + table + i] = 7;
-    } else {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                size_t at = 54 + size_t(y) * stride + size_t(x) * 3;
-                b[at] = blue, b[at + 1] = green, b[at + 2] = red;
-            }
-    }
-    return b;
-}
-
-class Report : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        LoadQuillon();
-        disptest::ClearAll();
-        testsupport::ClearBoxes();
-        char cwd[MAX_PATH] = {};
-        GetCurrentDirectoryA(sizeof cwd, cwd);
-        cwd_ = cwd;
-        SetCurrentDirectoryA(dir_.path().c_str());
-        std::strcpy(AppName, "ReportTest");
-        WritePrivateProfileStringA(ReportIniSection().c_str(), nullptr, nullptr, ReportIniFile());
-        page_ = dir_.file("page.bmp");
-        WritePrivateProfileStringA("Report", "PageBitmap", page_.c_str(), ReportIniFile());
-        window_ = testsupport::MakeTestWindow("canvas", 640, 480, true);
-    }
-    void TearDown() override
-    {
-        disptest::ClearAll();
-        DSElementList.clear();
-        WritePrivateProfileStringA("Report", nullptr, nullptr, ReportIniFile());
-        WritePrivateProfileStringA(ReportIniSection().c_str(), nullptr, nullptr, ReportIniFile());
-        DestroyWindow(window_);
-        SetCurrentDirectoryA(cwd_.c_str());
-    }
-
-    void LinkChart(const std::string& path)
-    {
-        WritePrivateProfileStringA(ReportIniSection().c_str(), "Name", path.c_str(), ReportIniFile());
-    }
-
-    // A layout with the field "Operator" (caption "Name:") and the chart image.
-    void WriteLayout(int fieldX, int fieldY)
-    {
-        std::vector<DSElementDesc> items(3);
-        items[0].Kind = DSFieldKind;
-        std::strcpy(items[0].FieldName, "Operator");
-        items[0].X = int16_t(fieldX);
-        items[0].Y = int16_t(fieldY);
-        items[0].InUse = 1;
-        items[1].Kind = DSCaptionKind;
-        items[1].X = 20;
-        items[1].Y = int16_t(fieldY);
-        items[1].Value = "Name:";
-        items[2].Kind = DSImageKind;
-        items[2].X = 20;
-        items[2].Y = 400;
-        items[2].Value = "unused.bmp";
-        ASSERT_TRUE(ReplaceFileWith(dir_.file("report.rpx"), LayoutFileText(items)));
-        ASSERT_TRUE(ReplaceFileWith(dir_.file("DataSheetReport.dtx"), DataFileText({{"Operator", "WWWWWWWW"}})));
-    }
-
-    DataSheetRPT* NewTool()
-    {
-        auto* tool = new DataSheetRPT(window_, 32, 20, "Data Sheet", 0, 0);
-        APToolArray.push_back(tool);
-        CopyText(tool->LayoutPath, "report.rpx");   // the test works in its own folder
-        return tool;
-    }
-
-    testsupport::TempDir dir_;
-    std::string cwd_, page_;
-    HWND window_ = nullptr;
-};
-
-COLORREF BmpPixel(const std::vector<uint8_t>& file, int x, int y)
-{
-    int32_t width = 0, height = 0;
-    uint16_t bits = 0;
-    uint32_t offset = 0;
-    std::memcpy(&offset, &file[10], 4);
-    std::memcpy(&width, &file[18], 4);
-    std::memcpy(&height, &file[22], 4);
-    std::memcpy(&bits, &file[28], 2);
-    size_t stride = ((size_t(bits) * size_t(width) + 31) / 32) * 4;
-    size_t at = offset + size_t(height - 1 - y) * stride + size_t(x) * (bits / 8);
-    if (bits == 16) {
-        uint16_t v = uint16_t(file[at] | file[at + 1] << 8);
-        return RGB(((v >> 10) & 31) << 3, ((v >> 5) & 31) << 3, (v & 31) << 3);
-    }
-    return RGB(file[at + 2], file[at + 1], file[at]);
-}
-
-bool IsRed(COLORREF c) { return GetRValue(c) > 0xE0 && GetGValue(c) < 0x20 && GetBValue(c) < 0x20; }
-
-// True when some pixel of the area is dark (text).
-bool HasInk(const std::vector<uint8_t>& file, RECT r)
-{
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            if (GetRValue(BmpPixel(file, x, y)) < 0x80) return true;
-    return false;
-}
-
-}  // namespace
 
 TEST(ReportScale, PagePositionsMapByMultiplyingFirst)
 {
@@ -240,10 +95,13 @@ TEST_F(Report, PrintReportRendersLayoutDataAndChartToThePageBitmap)
     ASSERT_TRUE(testsupport::WriteFileBytes(chart, BitmapFile(620, 340, 24, RGB(255, 0, 0))));
     LinkChart(chart);
     DataSheetRPT* tool = NewTool();
-    tool->CreateButtons(window_, 200, 200);
+    tool->PlaceButton(window_, ReportButton::PrintKind);
     ASSERT_NE(tool->PrintButton, nullptr);
 
+    testsupport::DialogDriver driver;
+    driver.ExpectCaption("Report Preview").Press(IDCANCEL);   // the sequence ends in the preview
     tool->PrintButton->RunCmd(window_, 0, 0, 0, 0, WM_LBUTTONDOWN);
+    EXPECT_TRUE(driver.AllOpened());
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
     EXPECT_EQ(tool->ElementCount, 1);
     DSFieldElement* field = tool->FindField("Operator");
@@ -414,8 +272,9 @@ TEST_F(Report, ToolRecordRoundTripRelinksChartAndButtons)
     DataSheetRPT* chart = new DataSheetRPT(window_, 300, 20, "Data Sheet", 0, 0);   // any tool serves as the chart
     APToolArray.push_back(chart);
     DataSheetRPT* tool = NewTool();
-    tool->Link(chart, nullptr);
-    tool->CreateButtons(window_, 200, 200);
+    tool->LinkChart(chart);
+    tool->PlaceButton(window_, ReportButton::LayoutKind);
+    tool->PlaceButton(window_, ReportButton::PrintKind);
     ASSERT_EQ(SaveProfile("report.prf", nullptr), 1);
     auto records = testsupport::ProfileRecords(testsupport::ReadFileBytes("report.prf"));
     std::vector<int32_t> types = testsupport::RecordTypes(records);
