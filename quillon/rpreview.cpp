@@ -1,5 +1,6 @@
 #include "rpreview.h"
 
+#include <cderr.h>
 #include <commdlg.h>
 
 #include "datasheetrpt.h"
@@ -25,9 +26,11 @@ public:
         if (choice.hDevMode) GlobalFree(choice.hDevMode);
         if (choice.hDevNames) GlobalFree(choice.hDevNames);
         if (!chosen || !choice.hDC) {
-            // Cancel says nothing; a dialog that could not offer a printer says why.
-            if (CommDlgExtendedError() != 0)
-                ShowMessageBox(nullptr, "No printer is available", nullptr, MB_OK | MB_ICONEXCLAMATION);
+            // Cancel says nothing, and neither do we when the dialog itself
+            // told the user that no printer is installed; any other failure is reported.
+            DWORD error = CommDlgExtendedError();
+            if (error != 0 && error != PDERR_NODEFAULTPRN && error != PDERR_NODEVICES)
+                ShowMessageBox(nullptr, "The print dialog could not be shown", nullptr, MB_OK | MB_ICONEXCLAMATION);
             if (choice.hDC) DeleteDC(choice.hDC);
             return nullptr;
         }

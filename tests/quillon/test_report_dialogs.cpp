@@ -358,3 +358,21 @@ TEST_F(ReportDialogs, PreviewPaintsThePageAtPreviewSizeBeforeAndAfterPrinting)
     EXPECT_TRUE(HasInk(page, RECT{fieldAfterPrint.left, fieldAfterPrint.top, fieldAfterPrint.right,
                                   fieldAfterPrint.bottom}));
 }
+
+TEST_F(ReportDialogs, PrintWithoutAPrinterIsToldByThePrintDialogAndPrintsNothing)
+{
+    // The real path: no printer is installed here, so the platform's print
+    // dialog says so itself, and nothing is printed or reported twice.
+    WriteLayout(100, 200, 300);
+    std::string chartFile = dir_.file("chart.bmp");
+    ASSERT_TRUE(testsupport::WriteFileBytes(chartFile, BitmapFile(620, 340, 24, RGB(255, 0, 0))));
+    LinkChart(chartFile);
+    DataSheetRPT* tool = NewTool();
+    tool->PlaceButton(window_, ReportButton::PrintKind);
+    DialogDriver driver;
+    driver.ExpectCaption("Report Preview").Press(PrintId).ExpectOpen().Press(CloseId);
+    driver.ExpectCaption("Print").Press(IDOK);
+    tool->PrintButton->RunCmd(window_, 0, 0, 0, 0, WM_LBUTTONDOWN);
+    EXPECT_TRUE(driver.AllOpened());
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+}
