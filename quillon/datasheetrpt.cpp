@@ -1,6 +1,7 @@
 #include "datasheetrpt.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "appref.h"
@@ -394,6 +395,19 @@ bool WriteAll(HANDLE file, const void* data, DWORD size)
 
 }  // namespace
 
+bool WriteBitmapFile(const char* path, BITMAPINFOHEADER info, const void* bits)
+{
+    DWORD imageSize = DWORD(((info.biBitCount * info.biWidth + 31) / 32) * 4) * DWORD(std::abs(info.biHeight));
+    BITMAPFILEHEADER header = {};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = header.bfOffBits + imageSize;
+    info.biSizeImage = imageSize;
+    win::Handle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && WriteAll(file.get(), &header, sizeof header) && WriteAll(file.get(), &info, sizeof info) &&
+           WriteAll(file.get(), bits, imageSize);
+}
+
 bool DataSheetRPT::RenderToOutDC(HWND window, int, int, int width, int height, int, int)
 {
     if (width <= 0 || height <= 0) return false;
@@ -420,18 +434,8 @@ bool DataSheetRPT::RenderToOutDC(HWND window, int, int, int width, int height, i
     }
     if (!problem.empty()) ShowMessageBox(nullptr, problem.c_str(), nullptr, MB_OK);
 
-    DWORD imageSize = DWORD(((depth * width + 31) / 32) * 4) * DWORD(height);
-    BITMAPFILEHEADER header = {};
-    header.bfType = 0x4D42;
-    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    header.bfSize = header.bfOffBits + imageSize;
-    info.bmiHeader.biSizeImage = imageSize;
     std::string path = ReportPagePath();
-    win::Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr));
-    bool written = file && WriteAll(file.get(), &header, sizeof header) &&
-                   WriteAll(file.get(), &info.bmiHeader, sizeof info.bmiHeader) &&
-                   WriteAll(file.get(), bits, imageSize);
+    bool written = WriteBitmapFile(path.c_str(), info.bmiHeader, bits);
     if (!written) {
         std::string message = "Cannot write the report page " + path;
         ShowMessageBox(window, message.c_str(), nullptr, MB_OK);

@@ -28,6 +28,11 @@ QUILLON_API const std::string& ReportIniSection();
 // "c:\PlexaReport.bmp" when it is not set.
 QUILLON_API std::string ReportPagePath();
 
+// Writes an uncompressed bitmap without colour table (16, 24 or 32 bits):
+// file header, `info` and the pixel rows at `bits`. False when the file
+// cannot be written.
+QUILLON_API bool WriteBitmapFile(const char* path, BITMAPINFOHEADER info, const void* bits);
+
 // Every element of DSElementList, in order, at the current drawing scale
 // in the DC's font. Returns the first chart-image problem (for the caller to
 // report once the drawing is done), or an empty text.

@@ -12,6 +12,7 @@
 #include "dialogdriver.h"
 #include "apotext.h"
 #include "globals.h"
+#include "kavrun_process.h"
 #include "profile.h"
 #include "reportfixture.h"
 #include "rpreview.h"
@@ -375,4 +376,58 @@ TEST_F(ReportDialogs, PrintWithoutAPrinterIsToldByThePrintDialogAndPrintsNothing
     tool->PrintButton->RunCmd(window_, 0, 0, 0, 0, WM_LBUTTONDOWN);
     EXPECT_TRUE(driver.AllOpened());
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
+}
+
+TEST_F(ReportDialogs, ProfileToolConfiguresPrintsAndSavesAReport)
+{
+    WriteLayout(300, 200, 400);
+    std::string output;
+    int code = RunProfileTool(dir_.path(), "report.txt",
+                              "env 1\n"
+                              "driver 40 Torvel.dll 0 \"Line chart\"\n"
+                              "driver 80 Dravik.dll 0 \"Data sheet\"\n"
+                              "driver 82 Quillon.dll 0 \"Data sheet report\"\n"
+                              "chart Kiln 2 150 0 120\n"
+                              "place 80 400 20\n"
+                              "datafield Operator\n"
+                              "place 82 500 20\n"
+                              "dialog \"Capture Device List\" pick 1010 Kiln press 1\n"
+                              "dialog \"Select Data Sheet\" pick 1005 \"Data Sheet\" press 1\n"
+                              "reportconfig chart datasheet path report.rpx layoutbutton printbutton\n"
+                              "reportprinter printed.bmp\n"
+                              "dialog \"Report Preview\" press 1024\n"
+                              "dialog \"Report Preview\" press 2\n"
+                              "reportprint\n"
+                              "save report.prf\n",
+                              &output);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("report: chart Kiln, data sheet Data Sheet, layout \"report.rpx\", buttons: layout placed, "
+                          "print placed"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("report printed to printed.bmp"), std::string::npos) << output;
+
+    // The printed page: the caption at its place on a page of the screen's size.
+    std::vector<uint8_t> page = testsupport::ReadFileBytes(dir_.file("printed.bmp"));
+    ASSERT_GT(page.size(), 54u);
+    int32_t w = 0, h = 0;
+    std::memcpy(&w, &page[18], 4);
+    std::memcpy(&h, &page[22], 4);
+    EXPECT_EQ(BmpPixel(page, 0, 0), RGB(0, 0, 0));
+    EXPECT_TRUE(HasInk(page, RECT{20 * w / 660, 200 * h / 880, 20 * w / 660 + 40, 200 * h / 880 + 20}));
+
+    // Saved with its links and buttons.
+    ASSERT_EQ(LoadProfile(dir_.file("report.prf").c_str(), nullptr), 1);
+    DataSheetRPT* report = nullptr;
+    for (APPTool* t : APToolArray)
+        if (auto* r = dynamic_cast<DataSheetRPT*>(t)) report = r;
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(report->Chart, nullptr);
+    EXPECT_EQ(report->Chart->ObC, 40);
+    ASSERT_NE(report->DataSheet, nullptr);
+    EXPECT_EQ(report->DataSheet->ObC, 80);
+    EXPECT_STREQ(report->LayoutPath, "report.rpx");
+    ASSERT_NE(report->PrintButton, nullptr);
+    EXPECT_NE(report->LayoutButton, nullptr);
+    EXPECT_EQ(report->PrintButton->CaptureTool, report->Chart);
 }
