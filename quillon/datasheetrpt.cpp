@@ -251,7 +251,9 @@ ReportButton* DataSheetRPT::PlaceButton(HWND window, int kind)
                                     ButtonHeight, caption, kind);
     AddToarray(button);
     button->Draw(window, 0, 0, -1, -1);
-    button->AddText(const_cast<char*>(caption), window, button->X, button->Y);
+    // The label sits on its button, as the chart buttons' labels do (an
+    // offset of the button's own x and y would put it far off the button).
+    button->AddText(const_cast<char*>(caption), window, 0, 0);
     if (print) {
         PrintButton = button;
         button->CaptureTool = Chart;

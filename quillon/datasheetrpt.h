@@ -90,9 +90,9 @@ public:
 
     // The chart the next print refreshes; the print button carries it.
     void LinkChart(APPTool* chart);
-    // A new report button of that kind on the canvas (at 100, 100 or 100,
-    // 120, labelled with its caption); it becomes the report's button of
-    // its kind, an older one stays on the canvas.
+    // A new report button of that kind on the canvas (60 x 30 at 100, 100
+    // or 100, 120, its caption as its label); it becomes the report's button
+    // of its kind, an older one stays on the canvas.
     ReportButton* PlaceButton(HWND window, int kind);
     // False, and the path kept, when `path` is longer than LayoutPathLength.
     bool SetLayoutPath(const char* path);

@@ -27,7 +27,7 @@ bash scripts/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
       -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4 Pellom Torvel Halvik000
+cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4 Pellom Torvel Halvik000 Dravik Quillon
 build=$(cd "$build" && pwd)
 # The controller stand-in is a native Linux program.
 make -s -C standins/zenmarpeer OUT="$build/native"
@@ -41,7 +41,10 @@ mkdir -p "$demo"
 # (class "Alarm" sounds alarm.wav when an alarm comes, "Cleared" only logs
 # when it goes); a background rectangle behind the lamps and displays, the
 # communication lamps that the request thread switches, Start and Stop
-# Polling buttons; the port set-up of the profile in Kavrun.ini.
+# Polling buttons; a data sheet (control and two fields the operator types
+# into) and a report tool linked to the chart and the data sheet through its
+# configuration dialog, with its "Layout Report" and "Print Report" buttons
+# and the layout report.rpx; the port set-up of the profile in Kavrun.ini.
 cat >"$demo/demo.txt" <<'SCRIPT'
 env 1
 driver 9 Zenmar4.dll 2 "Fuji controller"
@@ -115,6 +118,22 @@ place 0x2000027 20 330
 gateway 127.0.0.1 47500 1
 unit 1 20 480
 text "Unit 1" 0 104
+driver 80 Dravik.dll 0 "Data sheet"
+driver 82 Quillon.dll 0 "Data sheet report"
+place 80 680 20
+datafield Operator
+moveto 760 170
+datafield Batch
+moveto 760 200
+place 82 800 20
+dialog "Capture Device List" pick 1010 "PV and SV" press 1
+dialog "Select Data Sheet" pick 1005 "Data Sheet" press 1
+reportconfig chart datasheet path report.rpx layoutbutton
+moveto 680 250
+resizeto 800 280
+reportconfig printbutton
+moveto 680 290
+resizeto 800 320
 ini "demo PortSetup" AutoStart 1
 ini "demo PortSetup" CommPort COM15
 ini "demo PortSetup" Baud 9600
@@ -124,6 +143,44 @@ ini "demo PortSetup" SleepTime 0
 save demo.prf
 list
 SCRIPT
+
+# The report's layout: the two data-sheet fields with their captions and the
+# chart's latest bitmap beneath them.
+cat >"$demo/report.rpx" <<'LAYOUT'
+<?xml version="1.0" encoding="iso-8859-1"?>
+<Data-Sheet>
+<Data-Sheet-Title>Demo Report</Data-Sheet-Title>
+<Data-Sheet-Field>
+<FieldName>Operator</FieldName>
+<XLOC>200</XLOC>
+<YLOC>60</YLOC>
+<InUse>1</InUse>
+<SysData></SysData>
+<FieldCaption>
+<XLOC>60</XLOC>
+<YLOC>60</YLOC>
+<Value>Operator:</Value>
+</FieldCaption>
+</Data-Sheet-Field>
+<Data-Sheet-Field>
+<FieldName>Batch</FieldName>
+<XLOC>200</XLOC>
+<YLOC>100</YLOC>
+<InUse>1</InUse>
+<SysData></SysData>
+<FieldCaption>
+<XLOC>60</XLOC>
+<YLOC>100</YLOC>
+<Value>Batch:</Value>
+</FieldCaption>
+</Data-Sheet-Field>
+<ReportDataImage>
+<XLOC>20</XLOC>
+<YLOC>160</YLOC>
+<Value>chart.bmp</Value>
+</ReportDataImage>
+</Data-Sheet>
+LAYOUT
 
 export DEMO_DIR=$demo ROOT=$root
 if [ -n "${DISPLAY:-}" ] && [ "${USE_XVFB:-0}" != 1 ]; then export HAVE_USER_DISPLAY=1; fi
@@ -167,6 +224,19 @@ w.close()"
   echo "run-demo: the gateway stand-in logs to $demo/gateway.log"
   echo "run-demo: the event log $demo/events.log:"
   cat "$demo/events.log" 2>/dev/null || echo "run-demo: (no events logged)"
+  # The report, printed from the saved screen as Print in its preview does it
+  # (into a bitmap: there is no printer here).
+  cat >report.txt <<REPORT
+open demo.prf
+reportprinter report.bmp
+dialog "Report Preview" press 1024 press 2
+reportprint
+REPORT
+  if wine "$bin/profiletool.exe" report.txt >"$demo/report.log" 2>&1 && convert report.bmp report.png 2>/dev/null; then
+    echo "run-demo: report page $demo/report.png"
+  else
+    echo "run-demo: the report could not be printed (see $demo/report.log)"
+  fi
   if [ -z "${HAVE_USER_DISPLAY:-}" ]; then
     wineserver -k >/dev/null 2>&1 || true
   else

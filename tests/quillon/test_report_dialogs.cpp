@@ -64,10 +64,11 @@ std::vector<ReportButton*> ReportButtons()
     return out;
 }
 
+// The button's label, when it sits on the button.
 std::string LabelOf(APPBase* o)
 {
     auto* text = dynamic_cast<APOText*>(o->TextChain);
-    return text ? text->Text : "";
+    return text && text->OffsetX == 0 && text->OffsetY == 0 ? text->Text : "";
 }
 
 // A printer that hands out a memory DC holding a page the size the DC
