@@ -28,13 +28,7 @@ std::vector<std::string> Lines(const std::string& text)
 
 void ChooseFile(testsupport::DialogDriver& driver, const std::string& path)
 {
-    driver.ExpectCaption("Save As")
-        .Do([path](HWND d) {
-            HWND name = GetDlgItem(d, 1152);   // the file name edit
-            if (!name) name = GetDlgItem(d, 1148);
-            SetWindowTextA(name, path.c_str());
-        })
-        .Press(IDOK);
+    testsupport::ChooseFile(driver, "Save As", path);
 }
 
 void DataSheet::SetUp()

@@ -37,17 +37,6 @@ void Focus(DialogDriver::Script& script, int id)
     script.Do([id](HWND d) { SetFocus(GetDlgItem(d, id)); });
 }
 
-void ChooseFile(DialogDriver& driver, const std::string& path)
-{
-    driver.ExpectCaption("Save As")
-        .Do([path](HWND d) {
-            HWND name = GetDlgItem(d, 1152);   // the file name edit
-            if (!name) name = GetDlgItem(d, 1148);
-            SetWindowTextA(name, path.c_str());
-        })
-        .Press(IDOK);
-}
-
 template <class T>
 T* Named(T* tool, const char* name)
 {
@@ -135,6 +124,19 @@ protected:
         Report::TearDown();
     }
     void Configure(DataSheetRPT* tool) { tool->DefineProperties(nullptr, tool, nullptr, window_); }
+
+    // A report with its print button: the field "Operator" at page (100,
+    // 200), its caption and a red chart at (20, 300).
+    DataSheetRPT* ReportWithRedChart()
+    {
+        WriteLayout(100, 200, 300);
+        std::string chartFile = dir_.file("chart.bmp");
+        if (!testsupport::WriteFileBytes(chartFile, BitmapFile(620, 340, 24, RGB(255, 0, 0)))) return nullptr;
+        LinkChart(chartFile);
+        DataSheetRPT* tool = NewTool();
+        tool->PlaceButton(window_, ReportButton::PrintKind);
+        return tool;
+    }
 };
 
 }  // namespace
@@ -187,7 +189,7 @@ TEST_F(ReportDialogs, FileBoxPathIsTakenAndOneLongerThanTheToolHoldsIsRefused)
         std::string shown;
         DialogDriver driver;
         driver.ExpectCaption(ConfigCaption).Press(SelectFileId).ReadText(LayoutPathId, &shown).Press(CloseId);
-        ChooseFile(driver, c.chosen);
+        testsupport::ChooseFile(driver, "Save As", c.chosen);
         Configure(tool);
         EXPECT_STREQ(tool->LayoutPath, c.expected.c_str()) << c.chosen;
         EXPECT_EQ(shown, c.expected) << c.chosen;
@@ -303,12 +305,8 @@ TEST_F(ReportDialogs, ChartLinkedAfterThePrintButtonIsRefreshedByTheNextPrint)
 
 TEST_F(ReportDialogs, PreviewPaintsThePageAtPreviewSizeBeforeAndAfterPrinting)
 {
-    WriteLayout(100, 200, 300);
-    std::string chartFile = dir_.file("chart.bmp");
-    ASSERT_TRUE(testsupport::WriteFileBytes(chartFile, BitmapFile(620, 340, 24, RGB(255, 0, 0))));
-    LinkChart(chartFile);
-    DataSheetRPT* tool = NewTool();
-    tool->PlaceButton(window_, ReportButton::PrintKind);
+    DataSheetRPT* tool = ReportWithRedChart();
+    ASSERT_NE(tool, nullptr);
     MemoryPrinter printer;
     SetReportPrinter(&printer);
 
@@ -365,12 +363,8 @@ TEST_F(ReportDialogs, PrintWithoutAPrinterIsToldByThePrintDialogAndPrintsNothing
 {
     // The real path: no printer is installed here, so the platform's print
     // dialog says so itself, and nothing is printed or reported twice.
-    WriteLayout(100, 200, 300);
-    std::string chartFile = dir_.file("chart.bmp");
-    ASSERT_TRUE(testsupport::WriteFileBytes(chartFile, BitmapFile(620, 340, 24, RGB(255, 0, 0))));
-    LinkChart(chartFile);
-    DataSheetRPT* tool = NewTool();
-    tool->PlaceButton(window_, ReportButton::PrintKind);
+    DataSheetRPT* tool = ReportWithRedChart();
+    ASSERT_NE(tool, nullptr);
     DialogDriver driver;
     driver.ExpectCaption("Report Preview").Press(PrintId).ExpectOpen().Press(CloseId);
     driver.ExpectCaption("Print").Press(IDOK);

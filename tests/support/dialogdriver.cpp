@@ -587,4 +587,15 @@ void DialogDriver::RunScript(Script& script, HWND dialog)
     script.done_ = true;
 }
 
+void ChooseFile(DialogDriver& driver, const std::string& caption, const std::string& path)
+{
+    driver.ExpectCaption(caption)
+        .Do([path](HWND d) {
+            HWND name = GetDlgItem(d, 1152);   // the file name edit
+            if (!name) name = GetDlgItem(d, 1148);
+            SetWindowTextA(name, path.c_str());
+        })
+        .Press(IDOK);
+}
+
 }  // namespace testsupport

@@ -126,4 +126,8 @@ private:
     std::vector<Stray> strays_;
 };
 
+// Answers the platform's next file box of this caption ("Open", "Save As")
+// with `path` typed as its file name, then OK.
+void ChooseFile(DialogDriver& driver, const std::string& caption, const std::string& path);
+
 }  // namespace testsupport
