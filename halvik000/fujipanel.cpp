@@ -145,10 +145,37 @@ void FUJIPanel::DisplayText(HDC dc, float value, int colourKind, int x, int y, c
     SetTextColor(dc, RGB(0, 0, 0));
 }
 
-void FUJIPanel::DisplayInfo(HDC dc, const char* text, int x, int y, int dy)
+void FUJIPanel::DisplayInfo(HDC dc, float value, int x, int y, const gw::PYX4& model, int dy)
 {
+    char text[8] = {};
+    FormatValue(value, model, text, sizeof text);
+    DrawInfoBox(dc, text, x, y, dy);
+}
+
+void FUJIPanel::DisplayInfo(HDC dc, int value, int x, int y, const gw::PYX4&, int dy)
+{
+    char text[12] = {};
+    std::snprintf(text, sizeof text, "%d", value);
+    DrawInfoBox(dc, text, x, y, dy);
+}
+
+void FUJIPanel::DisplayInfo(HDC dc, const char* text, int x, int y, const gw::PYX4&, int dy)
+{
+    if (!text) return;
     UINT align = SetTextAlign(dc, TA_RIGHT | TA_TOP);
     TextOutA(dc, Panel.left + x, Panel.top + y + dy, text, lstrlenA(text));
+    SetTextAlign(dc, align);
+}
+
+void FUJIPanel::DrawInfoBox(HDC dc, const char* text, int x, int y, int dy)
+{
+    int length = lstrlenA(text);
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc, text, length, &extent);
+    int right = Panel.left + x, top = Panel.top + y + dy;
+    RECT box = {right - extent.cx, top, right + 5, top + extent.cy};
+    UINT align = SetTextAlign(dc, TA_RIGHT | TA_TOP);
+    ExtTextOutA(dc, right, top, ETO_OPAQUE, &box, text, UINT(length), nullptr);
     SetTextAlign(dc, align);
 }
 

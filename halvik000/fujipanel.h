@@ -50,12 +50,20 @@ public:
     void ShowLEDStatus(HDC dc, const LEDS& led, int on, int dy);
     void DisplayPOLL(HDC dc, int on, int dy);
     void DisplayText(HDC dc, float value, int colourKind, int x, int y, const gw::PYX4& model, int dy);
-    void DisplayInfo(HDC dc, const char* text, int x, int y, int dy);
+    // Value lines for other callers: a value in the model's format (the
+    // float form) or as a whole number (the integer form), right-aligned at
+    // panel left + x over a box in the context's colours that runs from the
+    // text's left edge to 5 pixels past x; a plain text right-aligned at x.
+    void DisplayInfo(HDC dc, float value, int x, int y, const gw::PYX4& model, int dy);
+    void DisplayInfo(HDC dc, int value, int x, int y, const gw::PYX4& model, int dy);
+    void DisplayInfo(HDC dc, const char* text, int x, int y, const gw::PYX4& model, int dy);
     void DisplayTitle(HDC dc, const gw::PYX4& model, int dy);
 
     // The value line's text by the model's scale and linear form.
     static void FormatValue(float value, const gw::PYX4& model, char* out, int size);
 
 private:
+    void DrawInfoBox(HDC dc, const char* text, int x, int y, int dy);
+
     HBRUSH brushes_[4] = {};   // red, green, blue, grey
 };

@@ -114,9 +114,9 @@ request "Poll PV/SV"
 request "Poll Alarms"
 request "Poll Outputs"
 driver 10 Halvik000.dll 2 "Ethernet gateway"
-place 0x2000027 20 330
+place 0x2000027 480 330
 gateway 127.0.0.1 47500 1
-unit 1 20 480
+unit 1 480 480
 text "Unit 1" 0 104
 driver 80 Dravik.dll 0 "Data sheet"
 driver 82 Quillon.dll 0 "Data sheet report"

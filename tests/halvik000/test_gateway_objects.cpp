@@ -1,11 +1,13 @@
 // The gateway plug-in's objects without a gateway peer: the lamp panel
-// object and the gateway button's stored record.
+// object, the gateway button's stored record and the faceplate's value lines.
 #include <winsock2.h>  // before windows.h
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "dialogdriver.h"
+#include "fujipanel.h"
+#include "pyx4.h"
 #include "fileio.h"
 #include "gateway_dialogs.h"
 #include "qvx2remdv.h"
@@ -113,6 +115,62 @@ TEST(AssignStation, OkStoresAndCancelKeeps)
     cancel.ExpectCaption("Assign Station").SetText(10000, "9").Press(IDCANCEL);
     EXPECT_FALSE(ShowAssignStation(&unit, nullptr));
     EXPECT_EQ(unit.StationId, 3);
+}
+
+// The faceplate's value lines for other callers: the text in the model's
+// format (float) or as a whole number (integer), right-aligned at x, over a
+// box in the context's background colour from the text's left edge to x + 5.
+TEST(FaceplateValueLine, DrawsTheValueRightAlignedOverItsBox)
+{
+    FUJIPanel panel(nullptr, 10, 20, "P1");
+    const COLORREF paper = RGB(255, 255, 0);
+    struct Case {
+        const char* expected;
+        bool integer;
+        float value;
+        float scale;
+        int linear, decimals;
+    } cases[] = {
+        {"123.5", false, 123.46f, 10.0f, 0, 1},
+        {"123", false, 123.5f, 1.0f, 0, 1},
+        {"124", false, 123.51f, 1.0f, 0, 1},
+        {"12.34", false, 1234.0f, 0.01f, 1, 2},
+        {"77", true, 77, 1.0f, 0, 1},
+        {"-1999", true, -1999, 10.0f, 0, 1},
+    };
+    for (const Case& c : cases) {
+        gw::PYX4& model = *panel.Model;
+        model.Scale = c.scale;
+        model.Linear = c.linear;
+        model.Decimals = c.decimals;
+        testsupport::Dib drawn(160, 80), reference(160, 80);
+        for (const testsupport::Dib* d : {&drawn, &reference}) {
+            SetBkColor(d->dc(), paper);
+            SetTextColor(d->dc(), RGB(0, 0, 0));
+        }
+        if (c.integer)
+            panel.DisplayInfo(drawn.dc(), int(c.value), 60, 12, model, 3);
+        else
+            panel.DisplayInfo(drawn.dc(), c.value, 60, 12, model, 3);
+        // The same text, right-aligned at the same point, with no box.
+        SIZE size = {};
+        GetTextExtentPoint32A(reference.dc(), c.expected, lstrlenA(c.expected), &size);
+        SetBkMode(reference.dc(), TRANSPARENT);
+        TextOutA(reference.dc(), 70 - size.cx, 35, c.expected, lstrlenA(c.expected));
+
+        RECT box = {70 - size.cx, 35, 75, 35 + size.cy};
+        testsupport::Dib::Extent filled = drawn.extent(paper);
+        EXPECT_EQ(filled.left, box.left) << c.expected;
+        EXPECT_EQ(filled.right, box.right - 1) << c.expected;
+        EXPECT_EQ(filled.top, box.top) << c.expected;
+        EXPECT_EQ(filled.bottom, box.bottom - 1) << c.expected;
+        int differing = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 160; ++x)
+                if ((drawn.pixel(x, y) == RGB(0, 0, 0)) != (reference.pixel(x, y) == RGB(0, 0, 0))) ++differing;
+        EXPECT_EQ(differing, 0) << c.expected;
+        EXPECT_GT(drawn.count(RGB(0, 0, 0)), 0) << c.expected;
+    }
 }
 
 }  // namespace
