@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,128 @@ TEST_F(GatewayUnits, GatewayDialogAddsUnitsAndConnects)
     for (int i = 0; i < 6; ++i) EXPECT_EQ(DRarray[size_t(i)]->CDvA->IBMsgId, kinds[i]) << i;
     EXPECT_EQ(DRarray[1]->Parm2, AsData(units[0]));
     EXPECT_TRUE(PollAll());
+}
+
+// The wizard of the gateway dialog, read back by pixels: which of its six
+// screens (drawn at 206, 190 from the resource library) is on show, and
+// whether a terminal tag picture stands at the top-left corner, where the
+// gateway's terminals lie.
+const char* const WizardScreens[] = {"IDB_SELPAL0", "IDB_SELPAL1", "IDB_SELPAL2", "IDB_SELPAL3", "IDB_SELPAL1B", "IDB_SELAD1"};
+const RECT WizardArea = {206, 190, 206 + 253, 190 + 181};
+
+void CopyBitmap(HBITMAP bitmap, testsupport::Dib& into)
+{
+    HDC memory = CreateCompatibleDC(into.dc());
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(into.dc(), 0, 0, into.width(), into.height(), memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    GdiFlush();
+}
+
+void CopyClient(HWND window, int left, int top, testsupport::Dib& into)
+{
+    HDC dc = GetDC(window);
+    BitBlt(into.dc(), 0, 0, into.width(), into.height(), dc, left, top, SRCCOPY);
+    ReleaseDC(window, dc);
+    GdiFlush();
+}
+
+int Differing(const testsupport::Dib& a, const testsupport::Dib& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+// The screen whose picture the wizard area shows exactly, or -1.
+int ScreenOnShow(HWND dialog)
+{
+    const int w = WizardArea.right - WizardArea.left, h = WizardArea.bottom - WizardArea.top;
+    testsupport::Dib shown(w, h);
+    CopyClient(dialog, WizardArea.left, WizardArea.top, shown);
+    for (int i = 0; i < 6; ++i) {
+        testsupport::Dib picture(w, h);
+        HBITMAP b = LoadBitmapA(hResLib, WizardScreens[i]);
+        CopyBitmap(b, picture);
+        DeleteObject(b);
+        if (Differing(shown, picture) == 0) return i;
+    }
+    return -1;
+}
+
+// The gauge tag (terminals of I/O type 0) at the terminal's place, 0, 0; its
+// top-left 8 x 8 pixels, clear of the dialog's buttons.
+bool GaugeTagShown(HWND dialog)
+{
+    testsupport::Dib shown(8, 8), picture(8, 8);
+    CopyClient(dialog, 0, 0, shown);
+    HBITMAP b = LoadBitmapA(hResLib, "IDB_GAUGE1");
+    CopyBitmap(b, picture);
+    DeleteObject(b);
+    return Differing(shown, picture) == 0;
+}
+
+struct WizardClick {
+    POINT at;
+    int screen;   // on show afterwards
+    bool tag;     // the selected port's terminal tag drawn
+    const char* what;
+};
+
+std::function<void(HWND)> ClickThrough(const std::vector<WizardClick>& clicks)
+{
+    return [clicks](HWND dialog) {
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_EQ(ScreenOnShow(dialog), 0) << "on opening";
+        EXPECT_FALSE(GaugeTagShown(dialog)) << "on opening";
+        for (const WizardClick& c : clicks) {
+            SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.at.x, c.at.y));
+            EXPECT_EQ(ScreenOnShow(dialog), c.screen) << c.what;
+            EXPECT_EQ(GaugeTagShown(dialog), c.tag) << c.what;
+        }
+    };
+}
+
+// Clicks through the gateway dialog's wizard: its hot spots lead from screen
+// to screen, a click on a port's terminal block selects the port and draws
+// its terminal, and a click on that terminal shows the screen of its kind of
+// I/O; a click off any block selects nothing, so a terminal click then does
+// nothing either.
+TEST_F(GatewayUnits, GatewayDialogWizardFollowsClicks)
+{
+    // Client points: a screen's spot at (sx, sy) is at (206 + sx, 190 + sy).
+    auto spot = [](int sx, int sy) { return POINT{206 + sx, 190 + sy}; };
+    const POINT portP1 = {239, 136};      // the "P1" block (227, 133, 25 x 7)
+    const POINT terminal = {10, 10};      // its terminal "0" (0, 0, 20 x 20)
+    const POINT nowhere = {100, 330};     // no block, no terminal, no spot
+    const std::vector<WizardClick> selecting = {
+        {spot(139, 157), 1, false, "screen 0, its spot: screen 1"},
+        {spot(59, 157), 0, false, "screen 1, back: screen 0"},
+        {spot(139, 157), 1, false, "screen 0 again: screen 1"},
+        {spot(30, 112), 1, false, "screen 1, the spot to screen 8, which does not exist"},
+        {portP1, 2, true, "screen 1, on port P1: screen 2 and its terminal"},
+        {nowhere, 2, true, "screen 2, beside every terminal: no change"},
+        {terminal, 5, true, "screen 2, on the terminal of I/O type 0: screen 5"},
+        {spot(40, 50), 5, true, "screen 5, its spot to screen 7, which does not exist"},
+        {nowhere, 0, true, "screen 5 off its spot: its default, screen 0"},
+    };
+    const std::vector<WizardClick> missing = {
+        {spot(139, 157), 1, false, "screen 0, its spot: screen 1"},
+        {nowhere, 2, false, "screen 1 off every block: screen 2, no port selected"},
+        {terminal, 2, false, "screen 2, on a terminal with no port selected: no change"},
+    };
+    testsupport::DialogDriver driver;
+    driver.ExpectCaption("Ethernet Gateway Interface ").Do(ClickThrough(selecting)).Press(IDOK);
+    driver.ExpectCaption("Ethernet Gateway Interface ").Do(ClickThrough(missing)).Press(IDCANCEL);
+    gateway->DefineIOMessage(nullptr, gateway, Plugin(), host.hwnd());
+    gateway->DefineIOMessage(nullptr, gateway, Plugin(), host.hwnd());
+    EXPECT_TRUE(driver.AllOpened());
+    // The wizard places nothing and queues nothing.
+    EXPECT_EQ(::array.size(), 1u);
+    EXPECT_EQ(DRarray.size(), 1u);
 }
 
 // "Adjust SV" sends only a number within the range, and Cancel sends nothing.
