@@ -17,18 +17,28 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
 [ "${1:-}" = -- ] || die "run needs -- PROGRAM"
 shift
 here=$(cd "$(dirname "$0")/.." && pwd)
-: >peer.log
-rm -f peer.ctl.out
-python3 "$here/standins/gatewaypeer/gatewaypeer.py" --port "$port" --control peer.ctl --log peer.log \
-  "${options[@]}" >>peer.log 2>&1 </dev/null &
-peer=$!
-stop() { kill "$peer" 2>/dev/null; wait "$peer" 2>/dev/null; }
+peer=
+stop() { [ -n "$peer" ] && { kill "$peer" 2>/dev/null; wait "$peer" 2>/dev/null; }; }
 trap stop EXIT
 trap 'exit 130' INT TERM
-for _ in $(seq 100); do
-  grep -q "^ready" peer.ctl.out 2>/dev/null && break
-  kill -0 "$peer" 2>/dev/null || die "the stand-in did not start (see peer.log)"
-  sleep 0.1
+# True once the stand-in answers "ready" (or still runs after 10 s); false
+# when it ended, e.g. because another test run on this machine holds the port.
+start() {
+  : >peer.log
+  rm -f peer.ctl.out
+  python3 "$here/standins/gatewaypeer/gatewaypeer.py" --port "$1" --control peer.ctl --log peer.log \
+    "${options[@]}" >>peer.log 2>&1 </dev/null &
+  peer=$!
+  for _ in $(seq 100); do
+    grep -q "^ready" peer.ctl.out 2>/dev/null && return 0
+    kill -0 "$peer" 2>/dev/null || { wait "$peer" 2>/dev/null; peer=; return 1; }
+    sleep 0.1
+  done
+}
+for offset in 0 1000 2000 3000; do
+  start $((port + offset)) && break
 done
+[ -n "$peer" ] || die "the stand-in did not start on port $port or the ports after it (see peer.log)"
+port=$((port + offset))
 export GATEWAY_PORT=$port
 "$@"
