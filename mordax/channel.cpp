@@ -40,6 +40,25 @@ win::CriticalSection& WriteLock()
     return *lock;
 }
 
+// A reply read starts only for the request still waiting, and a send that
+// replaces that request cancels any read still running: the two never
+// interleave. Held only for moments, never across a write or a wait, so the
+// receive thread starts its read while the request is still being written.
+win::CriticalSection& ReplyLock()
+{
+    static win::CriticalSection* lock = new win::CriticalSection;
+    return *lock;
+}
+
+// An event for an overlapped record whose completions never go to a
+// completion port: the port has none, and asking costs a trip to the kernel
+// (the wineserver) for every read and write.
+HANDLE CompletionEvent()
+{
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    return event ? reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(event) | 1) : nullptr;
+}
+
 bool PortValid(const Commdev* c) { return c->hPort && c->hPort != INVALID_HANDLE_VALUE; }
 
 DWORD QueuedBytes(Commdev* c)
@@ -87,7 +106,8 @@ DWORD ReadQueued(Commdev* c, unsigned char* buffer, DWORD want)
 
 void CloseEvent(HANDLE& h)
 {
-    if (h) CloseHandle(h);
+    // Without the mark of CompletionEvent.
+    if (h) CloseHandle(reinterpret_cast<HANDLE>(reinterpret_cast<ULONG_PTR>(h) & ~ULONG_PTR(3)));
     h = nullptr;
 }
 
@@ -196,26 +216,27 @@ bool Conclude(Commdev* c, LONG number) { return InterlockedCompareExchange(&c->P
 
 // Steps 3 and 4 of a mode-0 pass for request `number`: one overlapped read of
 // the expected length, which the kernel completes once the last byte is
-// queued (a reply in pieces is gathered by it) or when the request's reply
-// wait has run out. Returns the bytes read, or -1 when a later send took the
-// request's place before the read began. A send or the close cancels the read.
+// queued (a reply in pieces is gathered by it), waited for until the
+// request's reply wait, counted from its send, has run out. The port's read
+// time-out, set once when it opened, only backs that wait up. Returns the
+// bytes read, or -1 when a later send took the request's place before the
+// read began. A send or the close cancels the read.
 int ReadReply(Commdev* c, LONG number, unsigned char* buffer, int want)
 {
     DWORD read = 0;
     {
-        win::Lock lock(WriteLock());
+        win::Lock lock(ReplyLock());
         if (c->Pending != number || !c->Running) return -1;
-        DWORD elapsed = GetTickCount() - c->SentTick;
-        COMMTIMEOUTS timeouts = {};
-        timeouts.ReadTotalTimeoutConstant = elapsed < ReplyWaitMs ? ReplyWaitMs - elapsed : 1;
-        timeouts.WriteTotalTimeoutMultiplier = DWORD(c->WriteTimeoutMult);
-        timeouts.WriteTotalTimeoutConstant = DWORD(c->WriteTimeoutConst);
-        SetCommTimeouts(c->hPort, &timeouts);
-        ClearPortError(c);
-        ResetEvent(c->osRead.hEvent);
+        // The read resets its event as it starts.
         if (ReadFile(c->hPort, buffer, DWORD(want), &read, &c->osRead)) return int(read);
-        if (GetLastError() != ERROR_IO_PENDING) return 0;
+        if (GetLastError() != ERROR_IO_PENDING) {
+            ClearPortError(c);
+            return 0;
+        }
     }
+    DWORD elapsed = GetTickCount() - c->SentTick;
+    DWORD left = elapsed < ReplyWaitMs ? ReplyWaitMs - elapsed : 0;
+    if (WaitForSingleObject(c->osRead.hEvent, left) != WAIT_OBJECT_0) CancelPortIo(c->hPort, &c->osRead);
     if (!GetOverlappedResult(c->hPort, &c->osRead, &read, TRUE)) ClearPortError(c);
     return int(read);
 }
@@ -232,6 +253,7 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
         return 0;
     }
     HANDLE readWait = counters ? CreateEventA(nullptr, FALSE, FALSE, "ReadWait") : nullptr;
+    RQWaitSignal rqWait;
     std::vector<unsigned char> storage(PortBufferSize);
     unsigned char* buffer = storage.data();
     bool portEvents = true;   // until the port shows that it has none
@@ -279,12 +301,12 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
         if (count < 0 || !Conclude(c, number)) continue;
 
         if (want > 0 && count == want) {
-            if (readWait) SetEvent(readWait);
             if (counters) CountUp(nReplies);
             Trace("Read Message %lu nLength:%d", (unsigned long)CounterLow(), count);
             if (counters) TraceCounters();
             StoreReply(c, buffer, count);
             AnnounceReply(c, count);
+            if (readWait) SetEvent(readWait);
             DumpReply(c);
         } else {
             // No reply, or one shorter than expected, within the wait.
@@ -296,10 +318,10 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
         }
         {
             // Not the first bytes of the answer to a request sent meanwhile.
-            win::Lock lock(WriteLock());
+            win::Lock lock(ReplyLock());
             if (!c->Pending) PurgeComm(c->hPort, PURGE_RXCLEAR);
         }
-        SignalRQWait();
+        rqWait.Set();
         SleepWhileRunning(c, c->SleepTime);
     }
     CloseHandle(event);
@@ -311,6 +333,7 @@ DWORD SynchronousWatch(Commdev* c)
 {
     CurrentChannel = c;
     unsigned char buffer[SyncReadSize];
+    RQWaitSignal rqWait;
     // Input left from before the channel opened was purged by the open; no
     // byte is read and dropped here, which could be the first of a reply to
     // a request sent at once.
@@ -327,7 +350,7 @@ DWORD SynchronousWatch(Commdev* c)
         c->DataReady = 1;  // also for an empty read
         AnnounceReply(c, c->ReceivedLength);
         PurgeComm(c->hPort, PURGE_RXCLEAR);
-        SignalRQWait();
+        rqWait.Set();
         ResetEvent(c->hSIOComm);
     }
     return 0;
@@ -339,6 +362,7 @@ DWORD LineWatch(Commdev* c)
     ClearPortError(c);
     if (!SetCommMask(c->hPort, EV_RXCHAR)) return 0;
     unsigned char line[LineSize];
+    RQWaitSignal rqWait;
     int length = 0;
     bool overlong = false;  // dropping the rest of a line that did not fit
     while (c->Running) {
@@ -372,7 +396,7 @@ DWORD LineWatch(Commdev* c)
         StoreReply(c, line, length);
         AnnounceReply(c, length);
         PurgeComm(c->hPort, PURGE_RXCLEAR);
-        SignalRQWait();
+        rqWait.Set();
         length = 0;
     }
     return 0;
@@ -462,10 +486,19 @@ bool SetNamedEvent(const char* name)
     return true;
 }
 
-void SignalRQWait()
+RQWaitSignal::~RQWaitSignal()
 {
-    if (!SetNamedEvent("RQWait") && RQWEvent) SetEvent(RQWEvent);
+    if (event_) CloseHandle(event_);
 }
+
+void RQWaitSignal::Set()
+{
+    if (!event_) event_ = OpenEventA(EVENT_MODIFY_STATE, FALSE, "RQWait");
+    if (event_) SetEvent(event_);
+    else if (RQWEvent) SetEvent(RQWEvent);
+}
+
+void SignalRQWait() { RQWaitSignal().Set(); }
 
 void ThreadEventFailed()
 {
@@ -552,22 +585,27 @@ int WriteToPort(const unsigned char* data, int length, int, HWND owner, Commdev*
     if (c->WatchMode != WatchOverlapped || !c->hThread) return WriteCommBlock(0, data, length, c);
 
     // Watch mode 0 with its receive thread: the request waits for its answer.
+    // Sends go out in the order they are numbered.
     win::Lock lock(WriteLock());
     LONG number = NextSendNumber();
-    LONG earlier = InterlockedExchange(&c->Pending, number);
-    c->SentTick = GetTickCount();
-    if (earlier) {
-        // The request before this one is still unanswered: it has timed out,
-        // and nothing that comes from now on is its answer.
-        CountUp(nTimeouts);
-        Trace("Timeout %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)QueuedBytes(c));
+    {
+        win::Lock replyLock(ReplyLock());
+        LONG earlier = InterlockedExchange(&c->Pending, number);
+        c->SentTick = GetTickCount();
+        if (earlier) {
+            // The request before this one is still unanswered: it has timed
+            // out, and nothing that comes from now on is its answer.
+            CountUp(nTimeouts);
+            Trace("Timeout %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)QueuedBytes(c));
+        }
+        if (PortValid(c)) {
+            // The receive thread's read for an earlier request ends here, and
+            // whatever is queued answers no request: the line starts empty.
+            if (!HasOverlappedIoCompleted(&c->osRead)) CancelPortIo(c->hPort, &c->osRead);
+            PurgeComm(c->hPort, PURGE_RXCLEAR);
+        }
     }
-    if (PortValid(c)) {
-        // The receive thread's read for an earlier request ends here, and
-        // whatever is queued answers no request: the line starts empty.
-        CancelPortIo(c->hPort, &c->osRead);
-        PurgeComm(c->hPort, PURGE_RXCLEAR);
-    }
+    // The receive thread starts its read while the request is written.
     if (c->hSent) SetEvent(c->hSent);
     int sent = WriteCommBlock(0, data, length, c);
     if (!sent) Conclude(c, number);
@@ -627,11 +665,13 @@ int OpenConnection(Commdev* c, int n)
     COMMTIMEOUTS timeouts = {};
     switch (c->WatchMode) {
     case WatchOverlapped:
-        timeouts.ReadTotalTimeoutConstant = 500;
+        // Replies are awaited for ReplyWaitMs from their send; the port's
+        // own limit only backs that up.
+        timeouts.ReadTotalTimeoutConstant = ReplyWaitMs;
         timeouts.WriteTotalTimeoutMultiplier = DWORD(c->WriteTimeoutMult);
         timeouts.WriteTotalTimeoutConstant = DWORD(c->WriteTimeoutConst);
-        c->osRead.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        c->osWrite.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        c->osRead.hEvent = CompletionEvent();
+        c->osWrite.hEvent = CompletionEvent();
         c->hSent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         break;
     case WatchSynchronous:
@@ -703,6 +743,8 @@ int SetupConnection(Commdev* c, int)
     dcb.fBinary = TRUE;
     dcb.fParity = TRUE;
     dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    // A line error ends no later read: a reply read is never refused.
+    dcb.fAbortOnError = FALSE;
     if (!SetCommState(c->hPort, &dcb)) {
         ErrorHandler("SetCommState ", GetLastError());
         return 0;
@@ -717,7 +759,7 @@ int CloseConnection(Commdev* c)
     // Wake the receive thread wherever it waits.
     if (PortValid(c)) {
         SetCommMask(c->hPort, 0);
-        win::Lock lock(WriteLock());
+        win::Lock lock(ReplyLock());
         CancelPortIo(c->hPort, &c->osRead);
     }
     if (c->hSent) SetEvent(c->hSent);
@@ -756,7 +798,7 @@ int WriteCommBlock(int, const unsigned char* data, int length, Commdev* c)
     win::Lock lock(WriteLock());
     DWORD written = 0;
     if (c->WatchMode == WatchOverlapped) {
-        if (c->osWrite.hEvent) ResetEvent(c->osWrite.hEvent);
+        // The write resets its event as it starts.
         if (WriteFile(c->hPort, data, DWORD(length), &written, &c->osWrite)) return 1;
         if (GetLastError() == ERROR_IO_PENDING) {
             if (!GetOverlappedResult(c->hPort, &c->osWrite, &written, TRUE)) ClearPortError(c);

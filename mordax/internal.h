@@ -42,6 +42,19 @@ std::string ByteText(const char* head, int stated, const unsigned char* bytes, i
 // channel's reply message to its owner), SignalRQWait.
 void AnnounceReply(Commdev* channel, int count);
 void SignalRQWait();
+// "RQWait" as a receive thread sets it: opened by name once it exists (else
+// the shared library's event is set) and kept open while the thread runs.
+class RQWaitSignal {
+public:
+    RQWaitSignal() = default;
+    RQWaitSignal(const RQWaitSignal&) = delete;
+    RQWaitSignal& operator=(const RQWaitSignal&) = delete;
+    ~RQWaitSignal();
+    void Set();
+
+private:
+    HANDLE event_ = nullptr;
+};
 // Sets the named event when it exists; false when it does not.
 bool SetNamedEvent(const char* name);
 // The box of a receive thread that got no event to wait on.

@@ -76,11 +76,12 @@ int main(int argc, char** argv)
             ++failed;
             continue;
         }
+        // As a window's message loop: asleep until a message comes.
         DWORD start = GetTickCount();
-        while (!got && GetTickCount() - start < 5000) {
+        for (DWORD waited = 0; !got && waited < 5000; waited = GetTickCount() - start) {
             MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-            if (!got) MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+            while (!got && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            if (!got) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000 - waited, QS_ALLINPUT);
         }
         bool decoded = false;
         if (got == WM_COMM_REPLY && PreDecodeReply(hwnd, &d, &channel))
