@@ -166,7 +166,14 @@ void CalloutSend()
                        CalloutRequest.Parm1, CalloutRequest.Parm2);
 }
 
-// The thread's own waits: "RQWait" or the stop event end them.
+// The idle wait: the thread says it is about to wait before it looks at the
+// state a last time, and a writer of the state sets the wake event only when
+// the thread says so; one of the two sees the other, so no wake is lost.
+HANDLE g_wake = nullptr;
+std::atomic<bool> g_idleWaiting{false};
+DWORD g_threadId = 0;
+
+// The thread's own waits: "RQWait", the wake event or the stop event end them.
 class ThreadWaiter : public RQWaiter {
 public:
     bool WaitReply(DWORD ms) override
@@ -181,6 +188,19 @@ public:
         return r != WAIT_TIMEOUT;
     }
     void Sleep(DWORD ms) override { WaitForSingleObject(g_stop, ms); }
+    void Idle(DWORD ms) override
+    {
+        if (!g_wake) {
+            Sleep(ms);
+            return;
+        }
+        g_idleWaiting = true;
+        if (RQS.State.load() == RQIdle && !CalloutPending && RQS.Run) {
+            HANDLE handles[2] = {g_wake, g_stop};
+            if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_FAILED) ::Sleep(ms);
+        }
+        g_idleWaiting = false;
+    }
 };
 
 DWORD WINAPI RQThreadProc(LPVOID arg)
@@ -226,6 +246,11 @@ struct Registration {
 
 }  // namespace
 
+void WakeRQThread()
+{
+    if (g_idleWaiting && g_wake && GetCurrentThreadId() != g_threadId) SetEvent(g_wake);
+}
+
 void LockEngine() { EngineSection().lock(); }
 void UnlockEngine() { EngineSection().unlock(); }
 
@@ -238,9 +263,10 @@ void SetupRQThread(HWND window)
     if (!RQWEvent) EndProcessNow();
     if (!g_stop) g_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (!g_stop) EndProcessNow();
+    if (!g_wake) g_wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     RQDone = false;
     RQS.Run = 1;
-    HANDLE thread = CreateThread(nullptr, 0, RQThreadProc, &RQS, CREATE_SUSPENDED, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, RQThreadProc, &RQS, CREATE_SUSPENDED, &g_threadId);
     if (!thread) {
         RQS.Run = 0;
         return;
@@ -273,7 +299,7 @@ void RQThreadStep(RQWaiter& io)
     case RQIdle:
         RQTraceState(RQIdle, "");
         if (CalloutPending) RQS.State = RQCallout;
-        else io.Sleep(IProcSleepTime);
+        else io.Idle(IProcSleepTime);
         break;
 
     case RQSendFirst:
@@ -478,7 +504,10 @@ void CalloutMessage(HWND window, CDvAct* action, int command)
     CalloutRequest.Group = fw ? fw->CDvFwG : nullptr;
     CalloutRequest.hWnd = window;
     // A callout without a group could never be sent: it is not queued.
-    if (CalloutRequest.Group) CalloutPending = true;
+    if (CalloutRequest.Group) {
+        CalloutPending = true;
+        WakeRQThread();
+    }
 }
 
 void StartEventTimer()

@@ -47,10 +47,30 @@ enum : uint16_t {
     RQCallWait = 7,      // wait for the reply of the callout
 };
 
+// Wakes the request thread from its idle wait (nothing when it does not
+// wait there). Setting a state other than RQIdle, or queuing a callout, does.
+OSTREL_API void WakeRQThread();
+
+// The request thread's state. An idle thread sleeps until it is set.
+class RQStateCell {
+public:
+    uint16_t load() const { return value_.load(); }
+    operator uint16_t() const { return value_.load(); }
+    RQStateCell& operator=(uint16_t state)
+    {
+        value_.store(state);
+        if (state != RQIdle) WakeRQThread();
+        return *this;
+    }
+
+private:
+    std::atomic<uint16_t> value_{RQIdle};
+};
+
 // Request-thread control. Both threads write the state; the last write wins.
 struct RQThreadStruct {
     std::atomic<uint8_t> Run;       // 1 while the thread shall run
-    std::atomic<uint16_t> State;    // RQIdle ... RQCallWait
+    RQStateCell State;              // RQIdle ... RQCallWait
     HWND hWnd;                      // host window, passed to every send step
     int32_t Pause;                  // ms slept in RQReply between two requests
 };
@@ -103,6 +123,9 @@ public:
     // thread is being stopped), false on time-out.
     virtual bool WaitReply(DWORD ms) = 0;
     virtual void Sleep(DWORD ms) = 0;
+    // The idle pass: waits until WakeRQThread (or the stop); `ms` is the
+    // longest wait of a waiter that cannot be woken.
+    virtual void Idle(DWORD ms) { Sleep(ms); }
     virtual ~RQWaiter() = default;
 };
 // One pass of the thread's loop: reads the state and acts on it.

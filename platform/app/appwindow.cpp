@@ -3,14 +3,30 @@
 namespace app {
 
 namespace {
+// The object of a window, as a property (for any window handle) and in the
+// window's own extra bytes (read for every message without a trip to the
+// window server).
 const char* kObjectProp = "app.Window";
+const int kObjectSlot = 0;
+
+void Attach(HWND wnd, Window* self)
+{
+    SetPropA(wnd, kObjectProp, self);
+    SetWindowLongPtrA(wnd, kObjectSlot, reinterpret_cast<LONG_PTR>(self));
 }
+
+void Detach(HWND wnd)
+{
+    RemovePropA(wnd, kObjectProp);
+    SetWindowLongPtrA(wnd, kObjectSlot, 0);
+}
+}  // namespace
 
 Window::~Window()
 {
     if (hwnd_ && IsWindow(hwnd_)) {
         // The object goes first: cut the window loose and destroy it.
-        RemovePropA(hwnd_, kObjectProp);
+        Detach(hwnd_);
         HWND wnd = hwnd_;
         hwnd_ = nullptr;
         DestroyWindow(wnd);
@@ -29,6 +45,7 @@ const char* Window::RegisterClass(const char* name, UINT style, HCURSOR cursor,
     WNDCLASSA existing;
     if (GetClassInfoA(instance, name, &existing)) return name;
     WNDCLASSA wc = {};
+    wc.cbWndExtra = sizeof(Window*);
     wc.style = style;
     wc.lpfnWndProc = &Window::Dispatch;
     wc.hInstance = instance;
@@ -83,19 +100,20 @@ LRESULT Window::Default(UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK Window::Dispatch(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    Window* self = FromHandle(wnd);
+    // Only windows of the classes registered above come here.
+    Window* self = reinterpret_cast<Window*>(GetWindowLongPtrA(wnd, kObjectSlot));
     if (!self && msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
         self = static_cast<Window*>(cs->lpCreateParams);
         if (self) {
             self->hwnd_ = wnd;
-            SetPropA(wnd, kObjectProp, self);
+            Attach(wnd, self);
         }
     }
     if (!self) return DefWindowProcA(wnd, msg, wParam, lParam);
     LRESULT result = self->WindowProc(msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
-        RemovePropA(wnd, kObjectProp);
+        Detach(wnd);
         self->hwnd_ = nullptr;
         self->PostNcDestroy();
     }

@@ -361,7 +361,9 @@ TEST_F(RQThreadTest, RealThreadPollsThroughTheHostWindow)
     SetupRQThread(host);
     SetupRQThread(host);        // starting twice starts one thread
     RQS.Pause = 5;
-    IProcSleepTime = 5;
+    // An idle thread sleeps until it has something to do: the cycle and the
+    // callout below start at once, however long its idle pause.
+    IProcSleepTime = 600000;
     EvTimerActive = true;
     RQS.State = RQSendFirst;
 
