@@ -262,6 +262,9 @@ TEST_F(KavrunFrame, PollCommandsAndStatusTexts)
 TEST_F(KavrunFrame, ContinuousPollingShowsCountsOnTheWatchdog)
 {
     ASSERT_TRUE(Start());
+    // Only the view counts here: a running thread would start the cycle at
+    // once and zero the watchdog count meanwhile.
+    ASSERT_TRUE(StopRQThread());
     CommConnected = true;
     EvTimer = 0;
     Command(32773);
