@@ -60,6 +60,8 @@ bool AskAndRead(HWND owner, const char* ext, const char* initial, const char* fi
 
 const std::vector<DSElementDesc>& ReadElements() { return DSElementDescList; }
 
+void ClearReadElements() { ClearDataSheetLists(); }
+
 bool ReadDataSheetFile(HWND owner, const char* path) { return ReadFile(owner, path, true); }
 
 bool ImportElementFile(HWND owner)

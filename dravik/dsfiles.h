@@ -16,6 +16,8 @@ DRAVIK_API extern const char* const DataSheetFileName;   // "DataSheetReport.dtx
 struct DSElementDesc;
 // The descriptions of the last file this library read (DSElementDescList).
 DRAVIK_API const std::vector<DSElementDesc>& ReadElements();
+// Empties that list.
+DRAVIK_API void ClearReadElements();
 
 // Reads `path` into DSElementDescList. A file that cannot be opened or whose
 // first line is empty: "Data Error in file " (owned by `owner`); a line the

@@ -116,6 +116,12 @@ std::string ElementFileText(const std::string& title, const std::vector<std::str
 // description that follows it, if any) and image descriptions (kind 3). A
 // field with an empty name writes nothing, not even its caption.
 std::string LayoutFileText(const std::vector<DSElementDesc>& elements);
+// The item blocks of a layout file, as each report element writes its own:
+// a field's start tag and keys (its caption block and end tag follow), a
+// caption block, an image block.
+void WriteFieldKeys(DSXmlWriter& w, const DSElementDesc& field);
+void WriteCaptionBlock(DSXmlWriter& w, const DSElementDesc& caption);
+void WriteImageBlock(DSXmlWriter& w, const DSElementDesc& image);
 // The data file: one item per field with its name and its current text.
 struct DSFieldValue {
     std::string Name;

@@ -8,21 +8,24 @@
 
 namespace {
 
-HINSTANCE ThisPlugin() { return dlg::ThisModule(); }
+HINSTANCE Templates(HINSTANCE module) { return module ? module : dlg::ThisModule(); }
 
 }  // namespace
 
-CIdlg::CIdlg(short value, const char* prompt) : Dialog(Template, ThisPlugin()), ShortValue(value), ValueKind(ShortKind)
+CIdlg::CIdlg(short value, const char* prompt, HINSTANCE templates)
+    : Dialog(Template, Templates(templates)), ShortValue(value), ValueKind(ShortKind)
 {
     CopyText(Prompt, prompt);
 }
 
-CIdlg::CIdlg(float value, const char* prompt) : Dialog(Template, ThisPlugin()), FloatValue(value), ValueKind(FloatKind)
+CIdlg::CIdlg(float value, const char* prompt, HINSTANCE templates)
+    : Dialog(Template, Templates(templates)), FloatValue(value), ValueKind(FloatKind)
 {
     CopyText(Prompt, prompt);
 }
 
-CIdlg::CIdlg(const char* text, const char* prompt) : Dialog(Template, ThisPlugin()), ValueKind(TextKind)
+CIdlg::CIdlg(const char* text, const char* prompt, HINSTANCE templates)
+    : Dialog(Template, Templates(templates)), ValueKind(TextKind)
 {
     CopyText(TextValue, text);
     CopyText(Prompt, prompt);

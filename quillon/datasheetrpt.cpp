@@ -7,6 +7,7 @@
 #include "appref.h"
 #include "cdvterm.h"
 #include "dsfiles.h"
+#include "dslayout.h"
 #include "dsxml.h"
 #include "errors.h"
 #include "globals.h"
@@ -493,5 +494,5 @@ void ReportButton::RunCmd(HWND window, int a, int b, int c, int d, unsigned int 
 {
     if (message != WM_LBUTTONDOWN || !Report) return;
     if (ButtonKind == PrintKind) Report->PrintSequence(window, a, b, c, d, message);
-    // Kind 1 opens the layout editor.
+    else if (ButtonKind == LayoutKind) RunLayoutEditor(window, Report);
 }

@@ -7,6 +7,7 @@
 #include "app/filedialog.h"
 #include "caplist.h"
 #include "datasheetrpt.h"
+#include "dslayout.h"
 #include "errors.h"
 #include "selds.h"
 
@@ -33,6 +34,7 @@ bool CRcfg::OnCommand(int id, int code, HWND control)
     case LayoutPathId:
         if (code == EN_KILLFOCUS) TakeTypedPath();
         return true;
+    case SetupLayoutId: RunLayoutEditor(hwnd(), report_); return true;
     case LayoutButtonId: report_->PlaceButton(window_, ReportButton::LayoutKind); return true;
     case PrintButtonId: report_->PlaceButton(window_, ReportButton::PrintKind); return true;
     default: return Dialog::OnCommand(id, code, control);

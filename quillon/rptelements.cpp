@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "datasheetrpt.h"
+#include "dsxml.h"
 #include "record.h"
 #include "win/scoped.h"
 
@@ -28,6 +29,21 @@ SIZE TextExtent(HDC dc, const std::string& text)
     SIZE size = {};
     GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
     return size;
+}
+
+// What a field or caption writes besides its text: place and font fields.
+template <class TextElement>
+DSElementDesc TextDescription(const TextElement& e)
+{
+    DSElementDesc d;
+    d.X = e.X;
+    d.Y = e.Y;
+    d.TextJust = int16_t(e.TextJust);
+    d.TextColor = int32_t(e.TextColor);
+    d.FontHeight = e.FontHeight;
+    d.FontWeight = e.FontWeight;
+    d.FontItalic = e.FontItalic;
+    return d;
 }
 
 }  // namespace
@@ -183,6 +199,18 @@ void DSFieldElement::Draw(HWND window, int dx, int dy, int c, int d)
     if (Caption) Caption->Draw(window, dx, dy, c, d);
 }
 
+void DSFieldElement::Write(DSXmlWriter& out) const
+{
+    if (!FieldName[0]) return;
+    DSElementDesc d = TextDescription(*this);
+    CopyText(d.FieldName, FieldName);
+    d.InUse = InUse ? 1 : 0;
+    d.Value = Cell->Text;
+    WriteFieldKeys(out, d);
+    if (Caption) Caption->Write(out);
+    out.End("Data-Sheet-Field");
+}
+
 // ---- DSCaptionElement -----------------------------------------------------------------
 
 DSCaptionElement::DSCaptionElement(HWND window, int x, int y, int width, int height, DataSheetRPT* owner,
@@ -213,6 +241,13 @@ void DSCaptionElement::Draw(HWND window, int dx, int dy, int, int)
     DrawCentred(dc, CaptionText, RECT{Rect.left + dx, Rect.top + dy, Rect.right + dx, Rect.bottom + dy});
 }
 
+void DSCaptionElement::Write(DSXmlWriter& out) const
+{
+    DSElementDesc d = TextDescription(*this);
+    d.Value = CaptionText;
+    WriteCaptionBlock(out, d);
+}
+
 // ---- DSImageElement -------------------------------------------------------------------
 
 DSImageElement::DSImageElement(HWND window, int x, int y, int width, int height, DataSheetRPT* owner,
@@ -222,6 +257,15 @@ DSImageElement::DSImageElement(HWND window, int x, int y, int width, int height,
     ElementKind = ImageKind;
     CopyText(BitmapPath, path ? path : "");
     Rect = RECT{X, Y, X + Width, Y + Height};
+}
+
+void DSImageElement::Write(DSXmlWriter& out) const
+{
+    DSElementDesc d;
+    d.X = X;
+    d.Y = Y;
+    d.Value = BitmapPath;
+    WriteImageBlock(out, d);
 }
 
 void DrawChartPicture(HDC dc, const ReportBitmap& picture, RECT target)

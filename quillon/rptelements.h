@@ -16,6 +16,7 @@
 #include "reportbitmap.h"
 
 class DataSheetRPT;
+class DSXmlWriter;
 
 // Output size in device units, page size in page units (660 x 880).
 QUILLON_API extern int RptOutWidth, RptOutHeight, RptPageWidth, RptPageHeight;
@@ -46,6 +47,8 @@ public:
     virtual ~DSElement();
     virtual void ReDraw(HWND window, int a, int b, int dx, int dy, bool flag);
     virtual void Draw(HWND window, int dx, int dy, int c, int d) {}
+    // The element's item block of a report layout file.
+    virtual void Write(DSXmlWriter& out) const {}
     virtual void SetInUse(bool inUse) { InUse = inUse ? 1 : 0; }
     virtual void DrawOnDC(HDC dc, int dx, int dy, int c, int d) {}
 
@@ -90,6 +93,8 @@ public:
                    const char* text);
     ~DSFieldElement() override;
     void Draw(HWND window, int dx, int dy, int c, int d) override;
+    // Nothing for a field without a name, not even its caption.
+    void Write(DSXmlWriter& out) const override;
     void SetInUse(bool inUse) override;
     void DrawOnDC(HDC dc, int dx, int dy, int c, int d) override;
     virtual void SetText(const char* text);
@@ -106,6 +111,7 @@ public:
 
     DSCaptionElement(HWND window, int x, int y, int width, int height, DataSheetRPT* owner, const char* text);
     void Draw(HWND window, int dx, int dy, int c, int d) override;
+    void Write(DSXmlWriter& out) const override;
     void DrawOnDC(HDC dc, int dx, int dy, int c, int d) override;
 };
 
@@ -117,6 +123,7 @@ public:
 
     DSImageElement(HWND window, int x, int y, int width, int height, DataSheetRPT* owner, const char* path);
     void Draw(HWND window, int dx, int dy, int c, int d) override;
+    void Write(DSXmlWriter& out) const override;
     // Drawn from the bitmap the ini file names now; an image that cannot be
     // read leaves a blank area and sets Missing (no box from a paint pass).
     void DrawOnDC(HDC dc, int dx, int dy, int c, int d) override;
