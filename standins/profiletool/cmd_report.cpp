@@ -30,7 +30,6 @@
 #include "rpreview.h"
 
 namespace profiletool {
-namespace {
 
 DataSheetRPT* LastReport()
 {
@@ -38,6 +37,8 @@ DataSheetRPT* LastReport()
         if (auto* r = dynamic_cast<DataSheetRPT*>(APToolArray[i])) return r;
     throw Failure{"no report tool is placed (place 82 after loading Quillon.dll)"};
 }
+
+namespace {
 
 std::string NameOf(const APPTool* tool)
 {

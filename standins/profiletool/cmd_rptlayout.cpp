@@ -14,18 +14,10 @@
 
 #include "datasheetrpt.h"
 #include "dslayout.h"
-#include "globals.h"
 #include "rptelements.h"
 
 namespace profiletool {
 namespace {
-
-DataSheetRPT* LastReport()
-{
-    for (size_t i = APToolArray.size(); i-- > 0;)
-        if (auto* r = dynamic_cast<DataSheetRPT*>(APToolArray[i])) return r;
-    throw Failure{"no report tool is placed (place 82 after loading Quillon.dll)"};
-}
 
 void PrintElements(const DataSheetRPT* report)
 {

@@ -14,6 +14,7 @@ class APPBase;
 class CDvAct;
 class CDvDevice;
 class CDvTermAct;
+class DataSheetRPT;
 
 namespace profiletool {
 
@@ -41,6 +42,8 @@ CDvDevice* LastDevice();
 std::string Quoted(const char* name);
 CDvTermAct* FindTermAct(CDvDevice* device, const std::string& name);
 CDvAct* FindAction(CDvDevice* device, const std::string& name);
+// The report tool placed last (cmd_report.cpp).
+DataSheetRPT* LastReport();
 
 // Placement as an editing host does it (through the plug-in menu entry of
 // the type); the made object becomes Last (and Device, when it is one).
