@@ -77,23 +77,6 @@ void DeleteSelected(HWND window, std::vector<T*>& list, int dx, int dy, F before
     }
 }
 
-// Deletes every object of a list, each through the destroyed path (the
-// tools still listed drop it), after the list was emptied.
-template <class T>
-void DeleteEvery(std::vector<T*>& list)
-{
-    std::vector<T*> taken;
-    {
-        EngineGuard lock;
-        taken.swap(list);
-    }
-    for (T* object : taken) {
-        if (!object) continue;
-        ObjectDestroyed(object);
-        delete object;
-    }
-}
-
 }  // namespace
 
 APPBase* TargetObject()
@@ -253,10 +236,7 @@ void ArrayOnDeleteReference(APPBase* going)
 
 void ArrayOnDeleteAll(HWND window, int* cmd)
 {
-    DeleteEvery(::array);
-    DeleteEvery(WCArray);
-    DeleteEvery(APToolArray);
-    ActiveToolIndex = -1;
+    DestroyListedObjects();
     SetMode(cmd);
     if (window) InvalidateRect(window, nullptr, TRUE);
 }

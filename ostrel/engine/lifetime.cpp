@@ -6,8 +6,10 @@
 #include "apptool.h"
 #include "globals.h"
 #include "iobase.h"
+#include "mouse.h"
 #include "rqthread.h"
 #include "wcomct.h"
+#include "wiomsg.h"
 
 namespace {
 
@@ -22,7 +24,9 @@ void ClearEntry(std::vector<T*>& list, const APPBase* going)
 // their destructors find nothing left to do.
 std::vector<const APPBase*> g_forgotten;
 
-void Forget(APPBase* going, bool askTools)
+// `offCanvas`: a canvas object that its caller took off the canvas list;
+// the list is not searched for it (no canvas object is another's capture tool).
+void Forget(APPBase* going, bool askTools, bool offCanvas = false)
 {
     if (!going) return;
     EngineGuard lock;
@@ -34,10 +38,12 @@ void Forget(APPBase* going, bool askTools)
             if (tool && tool != going) tool->DeleteReference(going);
         }
     }
-    // Objects that feed a tool that goes lose only that link.
-    for (APPOBJ* o : ::array)
-        if (o && o != going && o->CaptureTool == going) o->CaptureTool = nullptr;
-    ClearEntry(::array, going);
+    if (!offCanvas) {
+        // Objects that feed a tool that goes lose only that link.
+        for (APPOBJ* o : ::array)
+            if (o && o != going && o->CaptureTool == going) o->CaptureTool = nullptr;
+        ClearEntry(::array, going);
+    }
     ClearEntry(WCArray, going);
     ClearEntry(APToolArray, going);
     UnregisterCommLed(going);
@@ -47,6 +53,15 @@ void Forget(APPBase* going, bool askTools)
     MouseForget(going);
 }
 
+// Marks the object as forgotten, once: a device's own destructor runs the
+// destroyed path again after its deleter did, and a second mark would make
+// the safety net skip a later object at the same address.
+void Remember(const APPBase* going)
+{
+    if (std::find(g_forgotten.begin(), g_forgotten.end(), going) == g_forgotten.end())
+        g_forgotten.push_back(going);
+}
+
 }  // namespace
 
 void ObjectDestroyed(APPBase* going, bool askTools)
@@ -54,7 +69,7 @@ void ObjectDestroyed(APPBase* going, bool askTools)
     if (!going) return;
     EngineGuard lock;
     Forget(going, askTools);
-    g_forgotten.push_back(going);
+    Remember(going);
 }
 
 void ObjectDestructed(APPBase* going)
@@ -67,4 +82,63 @@ void ObjectDestructed(APPBase* going)
         return;
     }
     Forget(going, true);
+}
+
+namespace {
+
+// Destroys the objects of the list from its first entry to its last. Each
+// entry is cleared before its object goes, so the destroyed path need not
+// search the list for it and a screen of any size goes in one pass. An object
+// that deletes others it owns (a device its wired lamps, a gateway its units)
+// takes them off the list itself; the walk goes on from where it stands.
+template <class T>
+void DestroyEvery(std::vector<T*>& list, bool canvas)
+{
+    for (size_t i = 0;; ++i) {
+        T* going = nullptr;
+        {
+            EngineGuard lock;
+            if (i >= list.size()) {
+                list.clear();
+                return;
+            }
+            going = list[i];
+            if (!going) continue;
+            list[i] = nullptr;
+            Forget(going, true, canvas);
+            Remember(going);
+        }
+        delete going;
+    }
+}
+
+}  // namespace
+
+void DestroyListedObjects()
+{
+    DestroyEvery(::array, true);
+    DestroyEvery(WCArray, false);
+    DestroyEvery(APToolArray, false);
+    ActiveToolIndex = -1;
+}
+
+void ReleaseScreen()
+{
+    std::vector<WIOMsg*> requests;
+    {
+        EngineGuard lock;
+        requests.swap(DRarray);
+        DRq.DRQPos = 0;
+        DRq.DRQReplyPos = -1;
+        CalloutPending = false;
+        CalloutRequest.Device = nullptr;
+        CalloutRequest.Action = nullptr;
+        CalloutRequest.Group = nullptr;
+        CalloutRequest.Parm2 = nullptr;
+        ClearCommLeds();
+    }
+    DestroyListedObjects();
+    // The actions took their requests off the list they were on, which no
+    // longer holds them: every request listed before goes here.
+    for (WIOMsg* request : requests) delete request;
 }

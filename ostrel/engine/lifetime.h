@@ -30,6 +30,20 @@ OSTREL_API void ObjectDestroyed(APPBase* going, bool askTools = true);
 // through ObjectDestroyed before its deletion (nothing for one that did).
 OSTREL_API void ObjectDestructed(APPBase* going);
 
+// Destroys every canvas object, then every communication object, then every
+// tool, each in list order through the destroyed path (the tools still listed
+// drop it first), and empties the three lists. Objects that other objects own
+// and delete (a device's wired lamps, a gateway's units) are not deleted twice.
+OSTREL_API void DestroyListedObjects();
+
+// Destroys the whole screen, as a profile load drops it, requests included.
+// The request thread reaches objects only through the request list, the
+// pending callout and the communication lamps; all three are cut under the
+// engine lock first, so a running thread never meets an object that is being
+// destroyed. Then every object goes (DestroyListedObjects) and, last, the
+// requests that were listed.
+OSTREL_API void ReleaseScreen();
+
 // Inside the library: the mouse handling forgets the object (mouse.cpp).
 void MouseForget(APPBase* going);
 // Inside the library: the mouse handling learns that the tool list lost the

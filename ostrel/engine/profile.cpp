@@ -26,6 +26,7 @@
 #include "errors.h"
 #include "fileio.h"
 #include "globals.h"
+#include "lifetime.h"
 #include "menuarray.h"
 #include "pending.h"
 #include "registry.h"
@@ -192,17 +193,9 @@ int LoadProfileRecords(const char* path, HWND window, bool takeName)
 
     if (takeName) ProfileBaseName(path, AppName, AppNameSize);
 
-    {
-        // The request thread may be walking the lists; the old lamps go.
-        EngineGuard lock;
-        ::array.clear();
-        WCArray.clear();
-        APToolArray.clear();
-        DRarray.clear();
-        DRq.DRQPos = 0;
-        DRq.DRQReplyPos = -1;
-        ClearCommLeds();
-    }
+    // The screen being replaced goes whole, out of the request thread's reach
+    // first, every object through the one destroyed path.
+    ReleaseScreen();
     // A password typed for one screen does not unlock the next one.
     PasswordAccepted = 0;
     if (window) InvalidateRect(window, nullptr, TRUE);

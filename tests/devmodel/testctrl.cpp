@@ -5,8 +5,12 @@
 // loaded by the registry like any child-device plug-in.
 //   ordinal 1 ChildAPCreate(type, point), ordinal 2 ChildLoad(type, file),
 //   ordinal 3 PlaceLamp: the placement wizard's part (hit the assembly, hit
-//   the terminal, make the lamp, hand it over, wire it).
+//   the terminal, make the lamp, hand it over, wire it),
+//   ordinal 4 Counts: its objects alive and the sends of its groups.
 #include <windows.h>
+
+#include <mutex>
+#include <set>
 
 #include "appref.h"
 #include "cdvdevice.h"
@@ -26,9 +30,37 @@ namespace {
 
 HINSTANCE g_module = nullptr;
 
+// The counts, and the groups alive: a send to a group that is not alive any
+// more is counted instead of being taken.
+std::mutex g_countLock;
+TestCtrlCounts g_counts = {};
+std::set<const void*> g_liveGroups;
+
+void Count(long TestCtrlCounts::*field, long by)
+{
+    std::lock_guard<std::mutex> lock(g_countLock);
+    g_counts.*field += by;
+}
+
 class TestGroup : public CDvFwGrp {
 public:
-    void ProcMsg(HWND, uint8_t, uint8_t, uint16_t, CDvData*) override {}
+    TestGroup()
+    {
+        std::lock_guard<std::mutex> lock(g_countLock);
+        g_liveGroups.insert(this);
+        ++g_counts.groups;
+    }
+    ~TestGroup() override
+    {
+        std::lock_guard<std::mutex> lock(g_countLock);
+        g_liveGroups.erase(this);
+        --g_counts.groups;
+    }
+    void ProcMsg(HWND, uint8_t, uint8_t, uint16_t, CDvData*) override
+    {
+        std::lock_guard<std::mutex> lock(g_countLock);
+        ++(g_liveGroups.count(this) ? g_counts.sends : g_counts.deadSends);
+    }
 };
 
 class TestCtrlDv : public CDvDevice {
@@ -42,6 +74,7 @@ public:
         SetSize(RecordSize);
         Width = Height = 200;
         BuildStruct(window);
+        Count(&TestCtrlCounts::devices, 1);
     }
 
     explicit TestCtrlDv(HANDLE file, HWND window)
@@ -50,7 +83,9 @@ public:
         SetSize(RecordSize);
         ReLoad(file);
         BuildStruct(window);
+        Count(&TestCtrlCounts::devices, 1);
     }
+    ~TestCtrlDv() override { Count(&TestCtrlCounts::devices, -1); }
 
     enum { RecordSize = 248 };
 
@@ -132,12 +167,15 @@ public:
         SetType(TestLampType);
         SetSize(RecordSize);
         MC = new MimicIOConn(0, 16, g_module, this);
+        Count(&TestCtrlCounts::lamps, 1);
     }
 
     explicit TestLamp(HANDLE file)
     {
         NReLoad(file, RecordSize, TestLampType, "TestLamp");
+        Count(&TestCtrlCounts::lamps, 1);
     }
+    ~TestLamp() override { Count(&TestCtrlCounts::lamps, -1); }
 
     void NSaveToFile(HANDLE file, int mode) override
     {
@@ -189,6 +227,12 @@ __declspec(dllexport) APPOBJ* PlaceLamp(CDvDevice* device, int ax, int ay, int t
     AddToarray(lamp);
     termAct->ConnectIOD(lamp, device);
     return lamp;
+}
+
+__declspec(dllexport) void Counts(TestCtrlCounts* out)
+{
+    std::lock_guard<std::mutex> lock(g_countLock);
+    if (out) *out = g_counts;
 }
 
 }  // extern "C"

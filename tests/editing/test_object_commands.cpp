@@ -73,9 +73,11 @@ const CommandCase kCases[] = {
      "T.DropRef(A) U.DropRef(A) A.delete T.DropRef(C) U.DropRef(C) C.delete T.DropRef(K) U.DropRef(K) K.delete "
      "B.DropRef(T) T.DropRef(T) U.DropRef(T) T.delete snapshot",
      Undo::After, true},
+    // Delete All takes the lists in order; a tool that goes is dropped by the
+    // tools still listed.
     {"DeleteAll", [](HWND w, int* m) { ArrayOnDeleteAll(w, m); },
      "T.DropRef(A) U.DropRef(A) A.delete T.DropRef(B) U.DropRef(B) B.delete T.DropRef(C) U.DropRef(C) C.delete "
-     "T.DropRef(K) U.DropRef(K) K.delete T.delete U.delete",
+     "T.DropRef(K) U.DropRef(K) K.delete U.DropRef(T) T.delete U.delete",
      Undo::None, true},
 };
 

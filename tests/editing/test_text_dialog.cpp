@@ -1,6 +1,7 @@
 // "Text Setup" driven through its template: new texts, editing and deleting
-// an object's texts, Cancel, Drag To Place handed over to the mouse, and a
-// text that keeps font, colour and justification through a saved profile.
+// an object's texts, Cancel, Drag To Place handed over to the mouse, the Font
+// button's common font dialog, and a text that keeps font, colour and
+// justification through a saved profile.
 #include <cstdlib>
 #include <cstring>
 
@@ -325,8 +326,11 @@ TEST_F(TextDialogTest, TextKeepsFontColourAndJustificationThroughASavedProfile)
     EXPECT_EQ(made->DrawFlags, 0x26u);
     EXPECT_STREQ(made->FontFace, AppLogFont.lfFaceName);
 
+    const int16_t height = made->FontHeight, width = made->CharWidth;
+
     std::string first = dir.file("first.prf"), second = dir.file("second.prf");
     ASSERT_EQ(SaveProfile(first.c_str(), window), 1);
+    // The load destroys the LED and its text and makes them anew.
     ASSERT_EQ(LoadProfile(first.c_str(), window), 1);
     ASSERT_EQ(::array.size(), 1u);
     APOText* loaded = TextOf(::array[0], 0);
@@ -334,11 +338,10 @@ TEST_F(TextDialogTest, TextKeepsFontColourAndJustificationThroughASavedProfile)
     EXPECT_STREQ(loaded->Text, "Flow");
     EXPECT_EQ(loaded->TextColor, RGB(0, 128, 255));
     EXPECT_EQ(loaded->DrawFlags, 0x26u);
-    EXPECT_EQ(loaded->FontHeight, made->FontHeight);
-    EXPECT_EQ(loaded->CharWidth, made->CharWidth);
+    EXPECT_EQ(loaded->FontHeight, height);
+    EXPECT_EQ(loaded->CharWidth, width);
     ASSERT_EQ(SaveProfile(second.c_str(), window), 1);
     EXPECT_EQ(SameRecords(testsupport::ReadFileBytes(first), testsupport::ReadFileBytes(second)), "same");
-    delete led;
 }
 
 TEST_F(TextDialogTest, FontDialogChoiceIsWrittenIntoTheTextOnlyAfterItsOk)

@@ -121,10 +121,12 @@ TEST_F(UndoTest, SnapshotThatCannotBeWrittenIsReportedAndUndoLeavesTheCanvas)
     EXPECT_EQ(::array[0], only);
     RemoveDirectoryA(UNDO_FILE_NAME);
 
-    // Once a snapshot is written again, undo works again.
+    // Once a snapshot is written again, undo works again: the object goes
+    // (the load destroys it) and the snapshot's comes back.
+    only->AddLabel("KEPT");
     SaveforUndo();
+    only->AddLabel("CHANGED");
     Undo(window);
     ASSERT_EQ(::array.size(), 1u);
-    EXPECT_NE(::array[0], only);
-    delete only;
+    EXPECT_STREQ(::array[0]->Label, "KEPT");
 }
