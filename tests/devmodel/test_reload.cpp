@@ -5,8 +5,6 @@
 // capture tool counts itself), the thread never reaches one of them, nothing
 // else keeps one, and repeated loads leave the process's heap as it was.
 #include <atomic>
-#include <mutex>
-#include <thread>
 
 #include "apotext.h"
 #include "apptool.h"
@@ -82,19 +80,6 @@ size_t HeapBytesInUse()
     return total;
 }
 
-class CurrentDir {
-public:
-    explicit CurrentDir(const std::string& path)
-    {
-        GetCurrentDirectoryA(sizeof old_, old_);
-        SetCurrentDirectoryA(path.c_str());
-    }
-    ~CurrentDir() { SetCurrentDirectoryA(old_); }
-
-private:
-    char old_[MAX_PATH] = {};
-};
-
 class Reload : public DevModel {
 protected:
     void SetUp() override
@@ -164,24 +149,11 @@ protected:
 TEST_F(Reload, LoadAndUndoDestroyTheScreenTheyReplaceWhileTheThreadPolls)
 {
     testsupport::TempDir dir;
-    CurrentDir cd(dir.path());
+    testsupport::CurrentDir cd(dir.path());
     SaveScreen("screen.prf", 10);
     WitnessTool::destroyed = WitnessTool::samples = WitnessTool::deadSamples = 0;
 
-    RQTimeOutVal = 1;
-    RQCalloutTimeOutVal = 1;
-    IProcSleepTime = 1;
-    SetupRQThread(host_);
-    RQS.Pause = 0;
-    EvTimerActive = true;
-    // Cycles start as fast as the thread can take them.
-    std::atomic<bool> polling{true};
-    std::thread starter([&] {
-        while (polling) {
-            RQS.State = RQSendFirst;
-            Sleep(0);
-        }
-    });
+    RapidPolling polling(host_);
 
     // Two loads, then two undos to a snapshot of the loaded screen.
     for (int round = 0; round < 4; ++round) {
@@ -208,9 +180,7 @@ TEST_F(Reload, LoadAndUndoDestroyTheScreenTheyReplaceWhileTheThreadPolls)
         int samples = WitnessTool::samples;
         EXPECT_TRUE(testsupport::PumpUntil([&] { return Counts().sends > sends + 3 && WitnessTool::samples > samples; }));
     }
-    polling = false;
-    starter.join();
-    EXPECT_TRUE(StopRQThread());
+    EXPECT_TRUE(polling.Stop());
     EXPECT_EQ(Counts().deadSends, 0) << "a send reached a destroyed message group";
     EXPECT_EQ(WitnessTool::deadSamples, 0) << "a sample reached an object no longer listed";
 }

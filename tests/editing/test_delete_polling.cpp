@@ -6,7 +6,6 @@
 #include <atomic>
 #include <mutex>
 #include <set>
-#include <thread>
 
 #include "apptool.h"
 #include "commands.h"
@@ -84,21 +83,7 @@ TEST(DeletePolling, DeletedDisplayIsNeverSampled)
     FakeDevice device(2);
     auto* tool = new SamplingTool;
     APToolArray.push_back(tool);
-    RQTimeOutVal = 1;
-    RQCalloutTimeOutVal = 1;
-    IProcSleepTime = 1;
-    SetupRQThread(host);
-    RQS.Pause = 0;
-    EvTimerActive = true;
-
-    // Cycles start as fast as the thread can take them.
-    std::atomic<bool> polling{true};
-    std::thread starter([&] {
-        while (polling) {
-            RQS.State = RQSendFirst;
-            Sleep(0);
-        }
-    });
+    RapidPolling polling(host);
 
     int mode = 0;
     for (int round = 0; round < 150; ++round) {
@@ -115,9 +100,7 @@ TEST(DeletePolling, DeletedDisplayIsNeverSampled)
         ASSERT_EQ(tool->source, nullptr) << "round " << round;
         ASSERT_TRUE(::array.empty());
     }
-    polling = false;
-    starter.join();
-    EXPECT_TRUE(StopRQThread());
+    EXPECT_TRUE(polling.Stop());
     EXPECT_EQ(tool->deadSamples, 0);
     EXPECT_GT(tool->samples, 0) << "the thread did sample the displays";
 

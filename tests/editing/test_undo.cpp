@@ -18,19 +18,6 @@
 
 namespace {
 
-class CurrentDir {
-public:
-    explicit CurrentDir(const std::string& path)
-    {
-        GetCurrentDirectoryA(sizeof old_, old_);
-        SetCurrentDirectoryA(path.c_str());
-    }
-    ~CurrentDir() { SetCurrentDirectoryA(old_); }
-
-private:
-    char old_[MAX_PATH] = {};
-};
-
 class UndoTest : public EditingTest {
 protected:
     // The canvas as a saved profile, nothing selected.
@@ -59,7 +46,7 @@ protected:
 TEST_F(UndoTest, UndoRestoresTheSnapshotOfEachStep)
 {
     testsupport::TempDir dir;
-    CurrentDir cd(dir.path());
+    testsupport::CurrentDir cd(dir.path());
     ::array.push_back(new WLED1(window, 10, 10, 40, 30, "SQUARE"));
     ::array.push_back(new WLED2(window, 100, 10, 40, 30, "ROUND"));
     ::array.push_back(new WLED1(window, 200, 10, 40, 30, "OTHER"));
@@ -106,7 +93,7 @@ TEST_F(UndoTest, UndoRestoresTheSnapshotOfEachStep)
 TEST_F(UndoTest, SnapshotThatCannotBeWrittenIsReportedAndUndoLeavesTheCanvas)
 {
     testsupport::TempDir dir;
-    CurrentDir cd(dir.path());
+    testsupport::CurrentDir cd(dir.path());
     ::array.push_back(new WLED1(window, 10, 10, 40, 30, "SQUARE"));
     APPOBJ* only = ::array[0];
     // A folder in the way of the snapshot file.

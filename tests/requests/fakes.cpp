@@ -84,3 +84,28 @@ void ResetEngine()
     ClearCommLeds();
     if (!RQWEvent) RQWEvent = CreateEventA(nullptr, FALSE, FALSE, "RQWait");
 }
+
+RapidPolling::RapidPolling(HWND host)
+{
+    RQTimeOutVal = 1;
+    RQCalloutTimeOutVal = 1;
+    IProcSleepTime = 1;
+    SetupRQThread(host);
+    RQS.Pause = 0;
+    EvTimerActive = true;
+    starter_ = std::thread([this] {
+        while (polling_) {
+            RQS.State = RQSendFirst;
+            Sleep(0);
+        }
+    });
+}
+
+RapidPolling::~RapidPolling() { Stop(); }
+
+bool RapidPolling::Stop()
+{
+    polling_ = false;
+    if (starter_.joinable()) starter_.join();
+    return StopRQThread();
+}

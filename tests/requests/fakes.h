@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "cdvact.h"
@@ -49,3 +51,20 @@ public:
 
 // Empties the request list and puts the engine's state back to its start.
 void ResetEngine();
+
+// The real request thread on `host`, waiting a millisecond at most, with a
+// new cycle started again and again as fast as the thread takes them, until
+// Stop (or the end of scope).
+class RapidPolling {
+public:
+    explicit RapidPolling(HWND host);
+    ~RapidPolling();
+    RapidPolling(const RapidPolling&) = delete;
+    RapidPolling& operator=(const RapidPolling&) = delete;
+    // True when the thread has ended.
+    bool Stop();
+
+private:
+    std::atomic<bool> polling_{true};
+    std::thread starter_;
+};

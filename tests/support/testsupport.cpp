@@ -70,6 +70,14 @@ void RemoveTree(const std::string& path)
 
 TempDir::~TempDir() { RemoveTree(path_); }
 
+CurrentDir::CurrentDir(const std::string& path)
+{
+    GetCurrentDirectoryA(sizeof old_, old_);
+    SetCurrentDirectoryA(path.c_str());
+}
+
+CurrentDir::~CurrentDir() { SetCurrentDirectoryA(old_); }
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path)
 {
     std::vector<uint8_t> bytes;

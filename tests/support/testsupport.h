@@ -38,6 +38,19 @@ private:
     std::string path_;
 };
 
+// The current folder set to `path` for the scope (files the library writes
+// there, such as the undo snapshot), and put back at its end.
+class CurrentDir {
+public:
+    explicit CurrentDir(const std::string& path);
+    ~CurrentDir();
+    CurrentDir(const CurrentDir&) = delete;
+    CurrentDir& operator=(const CurrentDir&) = delete;
+
+private:
+    char old_[MAX_PATH] = {};
+};
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // A file handle for the library's readers (shared for reading) and writers
