@@ -227,7 +227,9 @@ int ReadReply(Commdev* c, LONG number, unsigned char* buffer, int want)
     {
         win::Lock lock(ReplyLock());
         if (c->Pending != number || !c->Running) return -1;
-        // The read resets its event as it starts.
+        // A line error left over would refuse the read on a port that
+        // aborts on errors. The read resets its event as it starts.
+        ClearPortError(c);
         if (ReadFile(c->hPort, buffer, DWORD(want), &read, &c->osRead)) return int(read);
         if (GetLastError() != ERROR_IO_PENDING) {
             ClearPortError(c);
@@ -743,8 +745,6 @@ int SetupConnection(Commdev* c, int)
     dcb.fBinary = TRUE;
     dcb.fParity = TRUE;
     dcb.fRtsControl = RTS_CONTROL_DISABLE;
-    // A line error ends no later read: a reply read is never refused.
-    dcb.fAbortOnError = FALSE;
     if (!SetCommState(c->hPort, &dcb)) {
         ErrorHandler("SetCommState ", GetLastError());
         return 0;
