@@ -4,9 +4,11 @@
 // each with one attached text (three records an object: text, connector,
 // object), saves it, and prints the time LoadProfile takes beside the time
 // one ReadFile takes for the same file's bytes. For counts up to 10000 it
-// then paints the loaded canvas in a view-sized window: a full repaint, and
-// the repaint after one object moved (its old and new place only), beside
-// one view-sized BitBlt.
+// then paints the loaded canvas: a full repaint into a memory DC the size of
+// the view (and onto the view's window), beside as many raw TextOut and
+// BitBlt calls on a memory DC as there are objects; then it drags one object
+// with the mouse and prints the area that the release left to repaint and
+// the time that repaint takes.
 #include <windows.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include "apotext.h"
 #include "globals.h"
+#include "mouse.h"
 #include "profile.h"
 #include "render.h"
 #include "wiobindisp.h"
@@ -79,10 +82,17 @@ double ReadWholeFile(const char* path, long& size)
     });
 }
 
+LRESULT CALLBACK ViewProc(HWND view, UINT message, WPARAM w, LPARAM l)
+{
+    if (message != WM_PAINT) return DefWindowProcA(view, message, w, l);
+    PaintView(view);   // as the runtime's canvas view paints
+    return 0;
+}
+
 HWND MakeView()
 {
     WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpfnWndProc = ViewProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = "BenchCanvas";
@@ -96,41 +106,127 @@ HWND MakeView()
     return view;
 }
 
+// A memory DC the size of the view, like the window's.
+struct ViewBuffer {
+    explicit ViewBuffer(HWND view)
+    {
+        HDC screen = GetDC(view);
+        dc = CreateCompatibleDC(screen);
+        bitmap = CreateCompatibleBitmap(screen, ViewWidth, ViewHeight);
+        ReleaseDC(view, screen);
+        old = SelectObject(dc, bitmap);
+    }
+    ~ViewBuffer()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    void Clear()
+    {
+        RECT all = {0, 0, ViewWidth, ViewHeight};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
+
+// The reference: as many raw GDI calls on a memory DC as the canvas has
+// objects, each a short TextOut and a 16 x 16 BitBlt from a memory DC that
+// holds its bitmap, with one font selected once.
+double RawCalls(HWND view, int objects)
+{
+    ViewBuffer target(view), icon(view);
+    HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    HGDIOBJ oldFont = SelectObject(target.dc, font);
+    SetBkMode(target.dc, TRANSPARENT);
+    const int columns = 40, cell = ViewWidth / columns, rows = ViewHeight / 24;
+    double time = MedianSeconds(5, [&] {
+        for (int i = 0; i < objects; ++i) {
+            int x = (i % columns) * cell + 2, y = ((i / columns) % rows) * 24 + 2;
+            BitBlt(target.dc, x, y, 16, 16, icon.dc, 0, 0, SRCCOPY);
+            TextOutA(target.dc, x, y + 2, i % 2 ? "PV" : "Run", i % 2 ? 2 : 3);
+        }
+        GdiFlush();
+    });
+    SelectObject(target.dc, oldFont);
+    DeleteObject(font);
+    return time;
+}
+
+double PaintTime(HWND view, ViewBuffer& buffer, const RECT& area, int runs)
+{
+    return MedianSeconds(runs, [&] {
+        buffer.Clear();
+        PaintCanvas(view, buffer.dc, 0, 0, area);
+        GdiFlush();
+    });
+}
+
+// The area of the window's update region, in pixels.
+long UpdateArea(HWND view, RECT& box)
+{
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    long area = 0;
+    box = RECT{};
+    if (GetUpdateRgn(view, region, FALSE) != NULLREGION) {
+        GetRgnBox(region, &box);
+        DWORD bytes = GetRegionData(region, 0, nullptr);
+        std::vector<char> data(bytes);
+        auto* rgn = reinterpret_cast<RGNDATA*>(data.data());
+        if (bytes && GetRegionData(region, bytes, rgn)) {
+            auto* rects = reinterpret_cast<const RECT*>(rgn->Buffer);
+            for (DWORD i = 0; i < rgn->rdh.nCount; ++i)
+                area += long(rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
+        }
+    }
+    DeleteObject(region);
+    return area;
+}
+
 void Paint(HWND view, int objects)
 {
     RECT all = {0, 0, ViewWidth, ViewHeight};
-    double full = MedianSeconds(5, [&] {
+    ViewBuffer buffer(view);
+    PaintTime(view, buffer, all, 1);   // first use: fonts and bitmaps
+    double full = PaintTime(view, buffer, all, 5);
+    double window = MedianSeconds(3, [&] {
         RenderArray(view, 0, 0, -1, all);
         GdiFlush();
     });
-    // One object moves by 30 pixels: its old and its new place are repainted.
+    double raw = RawCalls(view, objects);
+    std::printf("paint %6d objects: full repaint to a view-sized memory DC %8.2f ms (target %s), to the window "
+                "%8.2f ms; reference: %d raw TextOut+BitBlt on a memory DC %6.2f ms, ratio %.1f\n",
+                objects, full * 1e3, objects <= 1000 ? "10 ms" : "100 ms", window * 1e3, objects, raw * 1e3,
+                raw > 0 ? full / raw : 0.0);
+
+    // One object dragged by 30 pixels with the mouse while editing: what
+    // the release invalidates, and the repaint of it.
+    uint8_t savedState = AppState;
+    AppState = 0;
     APPOBJ* moved = ::array[::array.size() / 2];
-    RECT before = moved->GetRPRect(0, 0);
-    moved->X += 30;
-    RECT after = moved->GetRPRect(0, 0);
-    RECT changed;
-    UnionRect(&changed, &before, &after);
-    double move = MedianSeconds(5, [&] {
-        RenderArray(view, 0, 0, -1, changed);
-        GdiFlush();
-    });
-    moved->X -= 30;
-    HDC dc = GetDC(view);
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, ViewWidth, ViewHeight);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    double blit = MedianSeconds(5, [&] {
-        BitBlt(dc, 0, 0, ViewWidth, ViewHeight, memory, 0, 0, SRCCOPY);
-        GdiFlush();
-    });
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(view, dc);
-    std::printf("paint %6d objects: full repaint %8.2f ms (target %s), after moving one %6.2f ms; "
-                "reference: one view-sized BitBlt %6.2f ms, ratio %.1f\n",
-                objects, full * 1e3, objects <= 1000 ? "10 ms" : "100 ms", move * 1e3, blit * 1e3,
-                blit > 0 ? full / blit : 0.0);
+    moved->IsSelected = 1;
+    POINT press = {moved->X + 2, moved->Y + 2}, drop = {press.x + 30, press.y};
+    ValidateRect(view, nullptr);
+    int mode = EditMoveArmed;
+    DoLButtonDown(view, MK_LBUTTON, press, &mode, 0, -1, -1, 0, 0);
+    DoMouseMove(view, MK_LBUTTON, drop, &mode, 0, -1, -1, 0, 0);
+    DoLButtonUp(view, 0, drop, &mode, 0, -1, -1, 0, 0);
+    RECT box;
+    long area = UpdateArea(view, box);
+    double onWindow = Now();
+    UpdateWindow(view);
+    GdiFlush();
+    onWindow = Now() - onWindow;
+    double toMemory = PaintTime(view, buffer, box, 5);
+    moved->IsSelected = 0;
+    AppState = savedState;
+    std::printf("      after dragging one object 30 px: repainted %ld pixels of %d (%.3f %% of the view, box %ldx%ld); "
+                "that repaint to the memory DC %6.2f ms, to the window %6.2f ms\n",
+                area, ViewWidth * ViewHeight, 100.0 * area / (ViewWidth * ViewHeight), box.right - box.left,
+                box.bottom - box.top, toMemory * 1e3, onWindow * 1e3);
 }
 
 }  // namespace

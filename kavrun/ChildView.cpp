@@ -95,13 +95,7 @@ void CCanvasView::OpenProfile(const std::string& path)
     if (frame) SetWindowTextA(frame, path.c_str());
 }
 
-void CCanvasView::OnPaint()
-{
-    win::PaintDC dc(hwnd());
-    POINT origin = {};
-    GetViewportOrgEx(dc, &origin);
-    RenderArray(hwnd(), origin.x, origin.y, -1, dc.rect());
-}
+void CCanvasView::OnPaint() { PaintView(hwnd()); }
 
 void CCanvasView::OnMouse(UINT msg, UINT flags, POINT point)
 {

@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "iobase.h"
 #include "mouse.h"
+#include "render.h"
 #include "undo.h"
 
 namespace {
@@ -12,7 +13,7 @@ enum class Edge { Left, Right, Top, Bottom };
 
 void InvalidatePlace(HWND window, APPBase* o)
 {
-    RECT r = o->GetRPRect(0, 0);
+    RECT r = RepaintRect(o, 0, 0);
     if (window) InvalidateRect(window, &r, TRUE);
 }
 

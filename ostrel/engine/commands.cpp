@@ -10,6 +10,7 @@
 #include "label.h"
 #include "lifetime.h"
 #include "mouse.h"
+#include "render.h"
 #include "rqthread.h"
 #include "undo.h"
 #include "wcomct.h"
@@ -62,7 +63,7 @@ void DeleteSelected(HWND window, std::vector<T*>& list, int dx, int dy, F before
             ++i;
             continue;
         }
-        Invalidate(window, object->GetRPRect(dx, dy));
+        Invalidate(window, RepaintRect(object, dx, dy));
         bool askedTools = beforeDelete(object);
         ObjectDestroyed(object, !askedTools);
         delete object;

@@ -96,7 +96,7 @@ void RecordOffsets(wpoint& entry, APPBase* object, POINT p)
 
 void RecordEntry(wpoint& entry, APPBase* object, POINT p, int dx, int dy)
 {
-    entry.OldRect = object->GetRPRect(dx, dy);
+    entry.OldRect = RepaintRect(object, dx, dy);
     RecordOffsets(entry, object, p);
 }
 
@@ -258,7 +258,7 @@ void ToggleClick(HWND window, POINT p, int layer, int layerA, int layerB, int dx
                 object->DeSelect(window, -1, -1);
             } else {
                 // The miss has just deselected it: it stays selected.
-                pointlist[i].OldRect = object->GetRPRect(dx, dy);
+                pointlist[i].OldRect = RepaintRect(object, dx, dy);
                 object->HighLite(window, layerA, layerB, dx, dy);
                 object->Select();
                 RecordOffsets(pointlist[i], object, p);
@@ -271,7 +271,7 @@ void ToggleClick(HWND window, POINT p, int layer, int layerA, int layerB, int dx
         if (comm->Selected(window, p.x, p.y, layer, -1, 1, dx, dy)) {
             RecordOffsets(WCPointList[i], comm, p);
             comm->ReDraw(window, dx, dy, -1, layer, true);
-            Invalidate(window, comm->GetRPRect(dx, dy));
+            Invalidate(window, RepaintRect(comm, dx, dy));
         }
     });
     ForEach(APToolArray, [&](APPTool* tool, size_t i) {
@@ -353,7 +353,7 @@ void SnapSelected(HWND window, const std::vector<T*>& list, DragEntries* entries
             object->MoveToPos(window, gx, gy, layer, -1, dx, dy);
         }
         if (entries) {
-            Invalidate(window, object->GetRPRect(dx, dy));
+            Invalidate(window, RepaintRect(object, dx, dy));
             Invalidate(window, (*entries)[i].OldRect);
         }
     });
@@ -365,13 +365,13 @@ void EndBand(HWND window, int layer, int dx, int dy, int* mode)
     *mode = EditMoveArmed;
     ForEach(::array, [&](APPOBJ* object, size_t i) {
         if (object->InWindow(window, SysObjRect, layer, -1, 0, dx, dy)) {
-            Invalidate(window, object->GetRPRect(dx, dy));
+            Invalidate(window, RepaintRect(object, dx, dy));
             Invalidate(window, pointlist[i].OldRect);
         }
     });
     ForEach(APToolArray, [&](APPTool* tool, size_t i) {
         if (tool->InWindow(window, SysObjRect, layer, -1, 0, dx, dy)) {
-            Invalidate(window, tool->GetRPRect(dx, dy));
+            Invalidate(window, RepaintRect(tool, dx, dy));
             Invalidate(window, ToolPointList[i].OldRect);
         }
     });
@@ -522,9 +522,9 @@ void DoMouseMove(HWND window, unsigned flags, POINT point, int* mode, int, int, 
     case EditPlace:
         if (!ButtonAlone(flags)) break;
         if (APPBase* made = PlacedObject()) {
-            Invalidate(window, made->GetRPRect(dx, dy));
+            Invalidate(window, RepaintRect(made, dx, dy));
             made->ResizeTo(window, sx, sy, layer, -1);
-            Invalidate(window, made->GetRPRect(dx, dy));
+            Invalidate(window, RepaintRect(made, dx, dy));
         }
         break;
     case EditResizing:
@@ -587,15 +587,15 @@ void DoLButtonUp(HWND window, unsigned, POINT point, int* mode, int, int layerA,
         ForEachSelected(::array, [&](APPOBJ* o, size_t) {
             o->UnHighLite(window, layerA, layerB);
             o->ReDraw(window, dx, dy, layer, -1, true);
-            Invalidate(window, o->GetRPRect(dx, dy));
+            Invalidate(window, RepaintRect(o, dx, dy));
         });
         ForEachSelected(WCArray, [&](WComCT* o, size_t) {
             o->ReDraw(window, dx, dy, layer, -1, true);
-            Invalidate(window, o->GetRPRect(dx, dy));
+            Invalidate(window, RepaintRect(o, dx, dy));
         });
         ForEachSelected(APToolArray, [&](APPTool* o, size_t) {
             o->ReDraw(window, dx, dy, layer, -1, true);
-            Invalidate(window, o->GetRPRect(dx, dy));
+            Invalidate(window, RepaintRect(o, dx, dy));
         });
         *mode = EditSelect;
         break;

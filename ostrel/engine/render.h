@@ -37,9 +37,23 @@ OSTREL_API extern DragEntries pointlist;       // canvas objects (`array`)
 OSTREL_API extern DragEntries WCPointList;     // communication objects (`WCArray`)
 OSTREL_API extern DragEntries ToolPointList;   // tools (`APToolArray`)
 
+class APPBase;
+
 // Repaints the canvas inside `paint` (window, view origin dx/dy, an ignored
 // int, the rectangle to repaint). SysPaint holds `paint` while objects draw.
 OSTREL_API void RenderArray(HWND window, int dx, int dy, int unused, RECT paint);
+// A canvas view's WM_PAINT: validates the update region and repaints its
+// box at the view's origin.
+OSTREL_API void PaintView(HWND window);
+// The same repaint on any DC laid out like the window's client area (a
+// memory DC the size of the view): what the objects of `window` draw goes to
+// `dc`, clipped to `paint`.
+OSTREL_API void PaintCanvas(HWND window, HDC dc, int dx, int dy, const RECT& paint);
+// Where an object's drawing may reach: its repaint rectangle (GetRPRect)
+// and the rectangles of its texts placed beside it. The painter skips
+// objects whose rectangle misses the repaint; a move repaints the old and
+// the new one.
+OSTREL_API RECT RepaintRect(APPBase* object, int dx, int dy);
 // Redraws the object at `index` of `array` with its texts; an index outside
 // the list does nothing.
 OSTREL_API void ReDraw(HWND window, int dx, int dy, int c, int unused, int index);

@@ -4,6 +4,7 @@
 
 #include "appbase.h"
 #include "fileio.h"
+#include "fonts.h"
 #include "globals.h"
 #include "win/scoped.h"
 
@@ -189,11 +190,10 @@ void APOText::SetFontProperties(LOGFONTA font)
     CopyText(FontFace, font.lfFaceName);
 }
 
-HFONT APOText::MakeFont() const
+LOGFONTA APOText::FontSettings() const
 {
-    return CreateFontA(FontHeight, 0, 0, FontOrientation, FontWeight, FontItalic, FALSE, FALSE,
-                       FontCharSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH, FontFace);
+    return FontSettingsOf(FontHeight, 0, FontOrientation, FontWeight, FontItalic, FontCharSet, FontFace,
+                          sizeof FontFace);
 }
 
 RECT APOText::TextRectFor(const APPBase* owner, bool onDC) const
@@ -220,8 +220,8 @@ void APOText::DrawOn(HDC dc, const APPBase* owner, bool onDC)
 {
     if (!dc || !owner) return;
     TextRect = TextRectFor(owner, onDC);
-    win::Font font(MakeFont());
-    win::Select keepFont(dc, font.get());
+    TextFont font(FontSettings());
+    FontInDC useFont(dc, font);
     UINT oldAlign = SetTextAlign(dc, TA_LEFT);
     COLORREF oldColor = SetTextColor(dc, TextColor);
     int oldMode = SetBkMode(dc, TRANSPARENT);
@@ -234,7 +234,7 @@ void APOText::DrawOn(HDC dc, const APPBase* owner, bool onDC)
 
 void APOText::Do(APPBase* owner, HWND window)
 {
-    win::WindowDC dc(window);
+    win::DrawDC dc(window);
     DrawOn(dc.get(), owner, false);
 }
 
@@ -245,8 +245,8 @@ SIZE APOText::GetSize(HWND window)
     SIZE size = {};
     win::WindowDC dc(window);
     if (!dc.get()) return size;
-    win::Font font(MakeFont());
-    win::Select keep(dc, font.get());
+    TextFont font(FontSettings());
+    FontInDC useFont(dc, font);
     int len = TextLen;
     int max = int(std::strlen(Text));
     if (len < 0 || len > max) len = max;

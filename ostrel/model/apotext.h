@@ -104,7 +104,7 @@ public:
 protected:
     void SetHeader(int size, int type, const char* name);
     void SetText(const char* text);
-    HFONT MakeFont() const;
+    LOGFONTA FontSettings() const;
     void TidyLoaded();
     void DrawOn(HDC dc, const APPBase* owner, bool onDC);
 };

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "appref.h"
 #include "apptool.h"
 #include "fileio.h"
+#include "fonts.h"
 #include "win/scoped.h"
 
 const char DataTypeNames[DataTypeCount][DataTypeNameSize] = {
@@ -159,13 +161,19 @@ RECT Moved(const RECT* rect, int dx, int dy)
 // context with the owning display's value font selected.
 class ValueDC {
 public:
-    ValueDC(HWND window, HFONT font) : dc_(window), font_(font), useFont_(dc_, font_.get()) {}
+    ValueDC(HWND window, const CDvBData& data) : dc_(window)
+    {
+        LOGFONTA settings;
+        if (!dc_.get() || !data.OwnerFont(settings)) return;
+        font_.reset(new TextFont(settings));
+        useFont_.reset(new FontInDC(dc_.get(), *font_));
+    }
     HDC get() const { return dc_.get(); }
 
 private:
-    win::WindowDC dc_;
-    win::Font font_;
-    win::Select useFont_;
+    win::DrawDC dc_;
+    std::unique_ptr<TextFont> font_;
+    std::unique_ptr<FontInDC> useFont_;   // declared last: leaves first
 };
 
 }  // namespace
@@ -244,7 +252,7 @@ void WIOBint::GetData(APPTool* tool, short command, unsigned long)
 
 void WIOBint::DispData(HWND window, RECT* rect, int dx, int dy, unsigned short justify)
 {
-    ValueDC dc(window, OwnerFont());
+    ValueDC dc(window, *this);
     if (!dc.get()) return;
     RECT r = Moved(rect, dx, dy);
     DispData(dc.get(), &r, dx, dy, justify);
@@ -268,7 +276,7 @@ void WIOBint::DispData(HDC dc, RECT* rect, int dx, int dy, float, float, int, in
 void WIOBint::DispData(HWND window, RECT* rect, int dx, int dy, float low, float high, int rawLow,
                        int rawHigh, int code, unsigned short justify)
 {
-    ValueDC dc(window, OwnerFont());
+    ValueDC dc(window, *this);
     if (!dc.get()) return;
     DispData(dc.get(), rect, dx, dy, low, high, rawLow, rawHigh, code, justify);
 }
@@ -392,7 +400,7 @@ void WIOBfloat::DispData(HDC dc, RECT* rect, int, int, float low, float high, in
 void WIOBfloat::DispData(HWND window, RECT* rect, int dx, int dy, float low, float high, int rawLow,
                          int rawHigh, int code, unsigned short justify)
 {
-    ValueDC dc(window, OwnerFont());
+    ValueDC dc(window, *this);
     if (!dc.get()) return;
     RECT r = Moved(rect, dx, dy);
     DispData(dc.get(), &r, dx, dy, low, high, rawLow, rawHigh, code, justify);
@@ -486,7 +494,7 @@ void WIOBfloat1::GetData(APPTool* tool, short command, short set, unsigned long 
 
 void WIOBfloat1::DispData(HWND window, RECT* rect, int dx, int dy, unsigned short justify)
 {
-    ValueDC dc(window, OwnerFont());
+    ValueDC dc(window, *this);
     if (!dc.get()) return;
     RECT r = Moved(rect, dx, dy);
     DispData(dc.get(), &r, dx, dy, justify);
@@ -592,7 +600,7 @@ void WIOBstring::GetData(APPTool* tool, short command, unsigned long)
 void WIOBstring::DispData(HWND window, RECT* rect, int dx, int dy, float, float, int, int, int,
                           unsigned short justify)
 {
-    ValueDC dc(window, OwnerFont());
+    ValueDC dc(window, *this);
     if (!dc.get()) return;
     RECT r = Moved(rect, dx, dy);
     char text[80] = {};

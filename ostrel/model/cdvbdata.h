@@ -97,8 +97,8 @@ public:
     };
     // False when the owner is not a value display.
     bool OwnerScale(DisplayScale& scale) const;
-    // The value font of the owning value display; null for other owners.
-    HFONT OwnerFont() const;
+    // The value font settings of the owning value display; false for other owners.
+    bool OwnerFont(LOGFONTA& settings) const;
 
     // Draws text in rect with the justification (0 bottom centred, 1 centred
     // both ways, anything else nothing) on a transparent background.

@@ -34,8 +34,9 @@ bool CDvBData::OwnerScale(DisplayScale& scale) const
     return true;
 }
 
-HFONT CDvBData::OwnerFont() const
+bool CDvBData::OwnerFont(LOGFONTA& settings) const
 {
     const WIOBinDisp* display = dynamic_cast<const WIOBinDisp*>(Owner);
-    return display ? display->MakeFont() : nullptr;
+    if (display) settings = display->FontSettings();
+    return display != nullptr;
 }

@@ -6,6 +6,7 @@
 #include "appref.h"
 #include "apptool.h"
 #include "bindef.h"
+#include "fonts.h"
 #include "globals.h"
 #include "mimic.h"
 #include "win/scoped.h"
@@ -238,20 +239,17 @@ void WIOBinDisp::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND window)
 
 // ---- drawing ------------------------------------------------------------------------
 
-HFONT WIOBinDisp::MakeFont() const
+LOGFONTA WIOBinDisp::FontSettings() const
 {
-    char face[sizeof FontFace + 1] = {};
-    std::memcpy(face, FontFace, sizeof FontFace);
-    return CreateFontA(FontHeight, FontWidth, 0, FontOrientation, FontWeight, FontItalic, FALSE, FALSE,
-                       FontCharSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                       face);
+    return FontSettingsOf(FontHeight, FontWidth, FontOrientation, FontWeight, FontItalic, FontCharSet, FontFace,
+                          sizeof FontFace);
 }
 
 void WIOBinDisp::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
     if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
-        win::WindowDC dc(window);
+        win::DrawDC dc(window);
         if (dc.get()) DrawSunkenBox(dc, DispRect, dx, dy, DispColor);
     }
     DrawX = dx;

@@ -87,7 +87,7 @@ public:
     // type, the scale.
     void ApplySetup(const AnalogSetup& values);
     // The font of the value text (null when it cannot be made).
-    HFONT MakeFont() const;
+    LOGFONTA FontSettings() const;
 
 private:
     void InitNew(CDvBData* formatter, int justify, bool connector);

@@ -266,7 +266,7 @@ void WLED1::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     ReadStatus();
     {
-        win::WindowDC dc(window);
+        win::DrawDC dc(window);
         if (dc.get()) DrawLampBox(dc, LEDRect, dx, dy, Status == 1 ? OnColor : OffColor);
     }
     DrawX = dx;

@@ -75,7 +75,9 @@ private:
 // While a painter draws a window whole (a PaintDCLoan of this module and
 // thread is in force), a WindowDC of that window borrows the painter's DC,
 // its state saved on the way in and restored on the way out, instead of
-// asking the system for one more DC for every part of every object.
+// asking the system for one more DC for every part of every object. The
+// borrower finds the painter's font and pen position, whatever the texts
+// drawn before it left selected (see DrawDC).
 class PaintDCLoan;
 class WindowDC {
 public:
@@ -96,12 +98,36 @@ private:
     int saved_ = 0;   // SaveDC level of a borrowed DC
 };
 
+// The DC that drawing code which puts back what it changes (scoped
+// selections, modes set and reset) draws on: the painter's lent DC as it
+// stands, without the cost of saving it, or else the window's own DC. Texts
+// may leave their font selected in a lent DC for the next text.
+class DrawDC {
+public:
+    explicit DrawDC(HWND wnd);
+    ~DrawDC()
+    {
+        if (!lent_ && dc_) ReleaseDC(wnd_, dc_);
+    }
+    DrawDC(const DrawDC&) = delete;
+    DrawDC& operator=(const DrawDC&) = delete;
+    HDC get() const { return dc_; }
+    operator HDC() const { return dc_; }
+
+private:
+    HWND wnd_;
+    HDC dc_ = nullptr;
+    bool lent_ = false;
+};
+
 class PaintDCLoan {
 public:
     PaintDCLoan(HWND wnd, HDC dc) : previous_(current_)
     {
         wnd_ = wnd;
         dc_ = dc;
+        font_ = dc ? GetCurrentObject(dc, OBJ_FONT) : nullptr;
+        if (dc) GetCurrentPositionEx(dc, &position_);
         current_ = this;
     }
     ~PaintDCLoan() { current_ = previous_; }
@@ -111,26 +137,61 @@ public:
     // The DC lent for `wnd` on this thread, or null.
     static HDC Lent(HWND wnd)
     {
+        const PaintDCLoan* l = Find(wnd);
+        return l ? l->dc_ : nullptr;
+    }
+    // Whether `dc` is lent on this thread.
+    static bool Lends(HDC dc)
+    {
         for (const PaintDCLoan* l = current_; l; l = l->previous_)
-            if (l->wnd_ == wnd) return l->dc_;
-        return nullptr;
+            if (l->dc_ == dc) return true;
+        return false;
+    }
+    // The lent DC with the painter's font and pen position back in place,
+    // for drawing code that takes the DC as a fresh one would be.
+    static HDC LentAsPainterLeftIt(HWND wnd)
+    {
+        const PaintDCLoan* l = Find(wnd);
+        if (!l) return nullptr;
+        if (l->font_ && GetCurrentObject(l->dc_, OBJ_FONT) != l->font_) SelectObject(l->dc_, l->font_);
+        MoveToEx(l->dc_, l->position_.x, l->position_.y, nullptr);
+        return l->dc_;
     }
 
 private:
+    static const PaintDCLoan* Find(HWND wnd)
+    {
+        for (const PaintDCLoan* l = current_; l; l = l->previous_)
+            if (l->wnd_ == wnd) return l;
+        return nullptr;
+    }
+
     HWND wnd_ = nullptr;
     HDC dc_ = nullptr;
+    HGDIOBJ font_ = nullptr;
+    POINT position_ = {};
     PaintDCLoan* previous_;
     static inline thread_local PaintDCLoan* current_ = nullptr;
 };
 
 inline WindowDC::WindowDC(HWND wnd) : wnd_(wnd)
 {
-    if (HDC lent = wnd ? PaintDCLoan::Lent(wnd) : nullptr) {
+    if (HDC lent = wnd ? PaintDCLoan::LentAsPainterLeftIt(wnd) : nullptr) {
         saved_ = SaveDC(lent);
         if (saved_) {
             dc_ = lent;
             return;
         }
+    }
+    dc_ = GetDC(wnd);
+}
+
+inline DrawDC::DrawDC(HWND wnd) : wnd_(wnd)
+{
+    if (HDC lent = wnd ? PaintDCLoan::Lent(wnd) : nullptr) {
+        dc_ = lent;
+        lent_ = true;
+        return;
     }
     dc_ = GetDC(wnd);
 }

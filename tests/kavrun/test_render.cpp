@@ -1,17 +1,25 @@
 // Canvas painting: order, skipping outside the paint rectangle, lock marks,
-// grid dots, SysPaint, ReDraw and MoveArray. Checked by pixels on a real
-// window under the display.
+// grid dots, SysPaint, ReDraw and MoveArray; texts in their own fonts
+// through one pass, and a dragged object repainted without a trail. Checked
+// by pixels on a real window under the display.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
+#include "apotext.h"
 #include "apptool.h"
 #include "globals.h"
 #include "iobase.h"
+#include "mouse.h"
 #include "render.h"
 #include "testsupport.h"
+#include "wiobindisp.h"
+#include "wled.h"
 
 namespace {
 
@@ -216,4 +224,183 @@ TEST_F(Painting, MoveArrayMovesWhatIsSelected)
     EXPECT_EQ(last->X, 10);
     EXPECT_EQ(last->Y, 10);
     EXPECT_EQ(a->moves, 2);
+}
+
+// ---------------------------------------------------------------------------
+// Real objects with texts: one pass over the canvas lends one DC to every
+// object and keeps one font per font setting for the whole process, so the
+// texts must still come out exactly as each drawn on its own.
+
+namespace {
+
+const int ViewW = 420, ViewH = 200;
+
+LRESULT CALLBACK CanvasViewProc(HWND view, UINT message, WPARAM w, LPARAM l)
+{
+    if (message != WM_PAINT) return DefWindowProcA(view, message, w, l);
+    PaintView(view);   // as the runtime's canvas view paints
+    return 0;
+}
+
+LOGFONTA Font(int height, int weight, bool italic, const char* face)
+{
+    LOGFONTA f = {};
+    f.lfHeight = height;
+    f.lfWeight = weight;
+    f.lfItalic = italic;
+    f.lfCharSet = ANSI_CHARSET;
+    lstrcpynA(f.lfFaceName, face, LF_FACESIZE);
+    return f;
+}
+
+using Pixels = std::vector<COLORREF>;
+
+Pixels Copy(const testsupport::Dib& dib)
+{
+    Pixels p;
+    for (int y = 0; y < dib.height(); ++y)
+        for (int x = 0; x < dib.width(); ++x) p.push_back(dib.pixel(x, y));
+    return p;
+}
+
+class CanvasTexts : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppState = 2;
+        GSnap = false;
+        CurrentLayer = -1;
+        SetWindowLongPtrA(screen.hwnd(), GWLP_WNDPROC, LONG_PTR(CanvasViewProc));
+    }
+    void TearDown() override
+    {
+        for (APPOBJ* o : ::array) delete o;
+        ::array.clear();
+        AppState = 0;
+    }
+    // An LED with a text beside it (at the text's offsets) in `font`.
+    APOText* AddLed(int x, int y, const char* text, const LOGFONTA& font)
+    {
+        auto* led = new WLED1(screen.hwnd(), x, y, 10, 10, "SQUARE LED");
+        auto* t = new APOText(text, 14, -2);
+        t->SetFontProperties(font);
+        t->SetTextJustify(APOText::DefaultFlags, 1);
+        t->CharWidth = 14;
+        t->TextColor = RGB(0, 0, 128);
+        t->Attach(led);
+        ::array.push_back(led);
+        return t;
+    }
+    void PaintAll()
+    {
+        InvalidateRect(screen.hwnd(), nullptr, TRUE);
+        UpdateWindow(screen.hwnd());
+    }
+    testsupport::TestScreen screen{"canvas texts", ViewW, ViewH};
+};
+
+}  // namespace
+
+TEST_F(CanvasTexts, EachTextInItsOwnFont)
+{
+    // Fonts that differ in one setting each, one twice, and one whose face
+    // name carries bytes after its end (the same font).
+    LOGFONTA arial = Font(-11, FW_NORMAL, false, "Arial");
+    LOGFONTA trailing = arial;
+    std::memcpy(trailing.lfFaceName + 6, "junk", 4);
+    const LOGFONTA fonts[] = {arial, Font(-11, FW_BOLD, false, "Arial"), Font(-16, FW_BOLD, true, "Courier New"),
+                              Font(-13, FW_NORMAL, false, "Times New Roman"), arial, trailing};
+    std::vector<APOText*> texts;
+    for (int i = 0; i < 6; ++i) texts.push_back(AddLed(10 + (i % 3) * 130, 20 + (i / 3) * 80, "Ag8", fonts[i]));
+    PaintAll();
+    Pixels shown = Copy(screen.Grab());
+
+    // Each text as plain GDI draws it with a font of its own.
+    testsupport::Dib alone(ViewW, ViewH);
+    std::vector<Pixels> own;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        RECT r = texts[i]->TextRect;
+        HFONT font = CreateFontIndirectA(&fonts[i]);
+        HGDIOBJ old = SelectObject(alone.dc(), font);
+        SetTextColor(alone.dc(), texts[i]->TextColor);
+        SetBkMode(alone.dc(), TRANSPARENT);
+        alone.fill(RGB(255, 255, 255));
+        DrawTextA(alone.dc(), "Ag8", -1, &r, texts[i]->DrawFlags);
+        SelectObject(alone.dc(), old);
+        DeleteObject(font);
+        Pixels p;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                p.push_back(alone.pixel(x, y));
+                EXPECT_EQ(shown[size_t(y * ViewW + x)], p.back()) << "text " << i << " at " << x << "," << y;
+            }
+        own.push_back(p);
+    }
+    EXPECT_NE(own[0], own[1]) << "the weight shows";
+    EXPECT_NE(own[1], own[2]);
+    EXPECT_EQ(own[0], own[4]);
+    EXPECT_EQ(own[0], own[5]) << "bytes after the face name's end do not make another font";
+}
+
+TEST_F(CanvasTexts, OnePassDrawsAsEachObjectAlone)
+{
+    // A large font, then a centred text (drawn in the DC's own font), a
+    // value display with its value font and texts, an LED in a small font.
+    AddLed(10, 20, "Big", Font(-20, FW_BOLD, false, "Courier New"));
+    auto* centred = new WLED1(screen.hwnd(), 120, 20, 60, 20, "SQUARE LED");
+    auto* c = new APOCText("Mid", 0, 0);
+    c->CTextColor = RGB(0, 0, 255);
+    c->CBkColor = RGB(255, 255, 0);
+    c->Attach(centred);
+    ::array.push_back(centred);
+    auto* display = new WIOBinDisp(screen.hwnd(), 220, 20, 60, 20, "BINARY DISPLAY", 3, 42);
+    display->SetFontType(Font(-15, FW_NORMAL, true, "Times New Roman"));
+    (new APOText("PV", 0, 14))->Attach(display);
+    ::array.push_back(display);
+    AddLed(320, 20, "Low", Font(-9, FW_NORMAL, false, "Arial"));
+    AddLed(10, 100, "Big", Font(-20, FW_BOLD, false, "Courier New"));
+
+    PaintAll();
+    Pixels together = Copy(screen.Grab());
+    screen.Clear();
+    // Outside a paint pass every part of an object takes a DC of its own.
+    for (APPOBJ* o : ::array) o->ReDraw(screen.hwnd(), 0, 0, -1, -1, true);
+    Pixels apart = Copy(screen.Grab());
+    int differing = 0;
+    for (size_t i = 0; i < together.size(); ++i) differing += together[i] != apart[i];
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(std::count(apart.begin(), apart.end(), RGB(255, 255, 0)), 100) << "the centred text's background";
+}
+
+TEST_F(CanvasTexts, DraggedObjectLeavesNoTrail)
+{
+    AppState = 0;   // editing
+    AddLed(40, 40, "Tag", Font(-13, FW_NORMAL, false, "Arial"));
+    AddLed(200, 120, "Still", Font(-11, FW_NORMAL, false, "Arial"));
+    PaintAll();
+    Pixels before = Copy(screen.Grab());
+
+    // The first LED is dragged 100 pixels right and 60 down; its text,
+    // beside it and outside its own box, goes with it.
+    APPOBJ* led = ::array[0];
+    led->IsSelected = 1;
+    int mode = EditMoveArmed;
+    DoLButtonDown(screen.hwnd(), MK_LBUTTON, POINT{45, 45}, &mode, 0, -1, -1, 0, 0);
+    DoMouseMove(screen.hwnd(), MK_LBUTTON, POINT{145, 105}, &mode, 0, -1, -1, 0, 0);
+    DoLButtonUp(screen.hwnd(), 0, POINT{145, 105}, &mode, 0, -1, -1, 0, 0);
+    led->IsSelected = 0;
+    EXPECT_EQ(led->X, 140);
+    RECT pending;
+    ASSERT_TRUE(screen.Pending(&pending));
+    EXPECT_LT((pending.right - pending.left) * (pending.bottom - pending.top), ViewW * ViewH / 4)
+        << "only the old and the new place are repainted";
+    UpdateWindow(screen.hwnd());
+    Pixels after = Copy(screen.Grab());
+
+    PaintAll();   // the whole view from scratch
+    Pixels fresh = Copy(screen.Grab());
+    int differing = 0;
+    for (size_t i = 0; i < fresh.size(); ++i) differing += fresh[i] != after[i];
+    EXPECT_EQ(differing, 0) << "nothing of the old place stays";
+    EXPECT_NE(before, fresh);
 }

@@ -1,0 +1,109 @@
+#include "fonts.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "globals.h"
+#include "win/scoped.h"
+
+namespace {
+
+// Distinct fonts kept at most: far more than a screen uses, far fewer than
+// the process's GDI handles.
+const size_t TableBound = 512;
+
+struct FontTable {
+    win::CriticalSection lock;   // texts are also drawn from the request thread
+    std::unordered_map<std::string, HFONT> fonts;
+};
+
+FontTable& Table()
+{
+    static FontTable* table = new FontTable;
+    return *table;
+}
+
+void ReleaseSharedFonts()
+{
+    FontTable& table = Table();
+    win::Lock lock(table.lock);
+    for (auto& entry : table.fonts) DeleteObject(entry.second);
+    table.fonts.clear();
+}
+
+// The settings as a key: the fields before the face name, then the face name
+// up to its NUL (what follows it never matters to the font).
+std::string KeyOf(const LOGFONTA& settings)
+{
+    size_t head = offsetof(LOGFONTA, lfFaceName);
+    size_t face = strnlen(settings.lfFaceName, LF_FACESIZE);
+    std::string key(reinterpret_cast<const char*>(&settings), head);
+    key.append(settings.lfFaceName, face);
+    return key;
+}
+
+HFONT MakeFont(const LOGFONTA& settings)
+{
+    LOGFONTA copy = settings;
+    copy.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return CreateFontIndirectA(&copy);
+}
+
+}  // namespace
+
+LOGFONTA FontSettingsOf(int height, int width, int orientation, int weight, BYTE italic, BYTE charSet,
+                        const char* face, size_t faceSize)
+{
+    LOGFONTA font = {};
+    font.lfHeight = height;
+    font.lfWidth = width;
+    font.lfOrientation = orientation;
+    font.lfWeight = weight;
+    font.lfItalic = italic;
+    font.lfCharSet = charSet;
+    std::memcpy(font.lfFaceName, face, strnlen(face, std::min(faceSize, size_t(LF_FACESIZE - 1))));
+    return font;
+}
+
+HFONT SharedFont(const LOGFONTA& settings)
+{
+    std::string key = KeyOf(settings);
+    FontTable& table = Table();
+    win::Lock lock(table.lock);
+    auto found = table.fonts.find(key);
+    if (found != table.fonts.end()) return found->second;
+    if (table.fonts.size() >= TableBound) return nullptr;
+    HFONT font = MakeFont(settings);
+    if (!font) return nullptr;
+    if (table.fonts.empty()) AddShutdownHook(ReleaseSharedFonts);
+    table.fonts.emplace(std::move(key), font);
+    return font;
+}
+
+TextFont::TextFont(const LOGFONTA& settings) : font_(SharedFont(settings))
+{
+    if (!font_) {
+        font_ = MakeFont(settings);
+        owned_ = font_ != nullptr;
+    }
+}
+
+TextFont::~TextFont()
+{
+    if (owned_) DeleteObject(font_);
+}
+
+FontInDC::FontInDC(HDC dc, const TextFont& font) : dc_(dc)
+{
+    if (!dc || !font.get() || GetCurrentObject(dc, OBJ_FONT) == font.get()) return;
+    HGDIOBJ previous = SelectObject(dc, font.get());
+    if (!font.shared() || !win::PaintDCLoan::Lends(dc)) previous_ = previous;
+}
+
+FontInDC::~FontInDC()
+{
+    if (previous_) SelectObject(dc_, previous_);
+}
