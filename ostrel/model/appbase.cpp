@@ -34,13 +34,29 @@ std::vector<LoadedBitmap>& SharedBitmaps()
     return *bitmaps;
 }
 
+// The source DC of BlitBitmap, made on first use (under the table's lock).
+HDC BlitSource = nullptr;
+
+// At unload. A thread that the ending process stopped while it held the
+// lock never gives it back: the bitmaps then go with the process.
 void ReleaseSharedBitmaps()
 {
-    win::Lock lock(SharedBitmapLock());
+    if (!SharedBitmapLock().try_lock()) return;
+    if (BlitSource) DeleteDC(BlitSource);
+    BlitSource = nullptr;
     for (LoadedBitmap& b : SharedBitmaps())
         if (b.bitmap) DeleteObject(b.bitmap);
     SharedBitmaps().clear();
     LockBitmap = nullptr;
+    SharedBitmapLock().unlock();
+}
+
+// Under the table's lock.
+void ReleaseAtUnload()
+{
+    static bool hooked = false;
+    if (!hooked) AddShutdownHook(ReleaseSharedBitmaps);
+    hooked = true;
 }
 
 }  // namespace
@@ -53,9 +69,23 @@ HBITMAP SharedBitmap(HINSTANCE module, const char* name, UINT flags)
         if (b.module == module && b.flags == flags && b.name == name) return b.bitmap;
     auto bitmap = static_cast<HBITMAP>(LoadImageA(module, name, IMAGE_BITMAP, 0, 0, flags));
     if (!bitmap) return nullptr;
-    if (SharedBitmaps().empty()) AddShutdownHook(ReleaseSharedBitmaps);
+    ReleaseAtUnload();
     SharedBitmaps().push_back({module, name, flags, bitmap});
     return bitmap;
+}
+
+void BlitBitmap(HDC dc, HBITMAP bitmap, int x, int y, int w, int h)
+{
+    if (!dc || !bitmap) return;
+    win::Lock lock(SharedBitmapLock());
+    if (!BlitSource) {
+        BlitSource = CreateCompatibleDC(nullptr);
+        if (!BlitSource) return;
+        ReleaseAtUnload();
+    }
+    // The bitmap leaves the DC again: it may be selected elsewhere later.
+    win::Select keep(BlitSource, bitmap);
+    BitBlt(dc, x, y, w, h, BlitSource, 0, 0, SRCCOPY);
 }
 
 HBITMAP GetLockBitmap()
@@ -434,12 +464,7 @@ void APPBase::PaintFrame(HDC dc) const
 
 void APPBase::PaintLock(HDC dc, int x, int y) const
 {
-    HBITMAP lock = GetLockBitmap();
-    if (!dc || !lock) return;
-    win::MemoryDC mem(dc);
-    if (!mem.get()) return;
-    win::Select keep(mem, lock);
-    BitBlt(dc, x, y, LockSize, LockSize, mem, 0, 0, SRCCOPY);
+    BlitBitmap(dc, GetLockBitmap(), x, y, LockSize, LockSize);
 }
 
 void APPBase::HighLite(HWND window, int, int, int, int)

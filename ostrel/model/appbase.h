@@ -184,6 +184,9 @@ OSTREL_API HBITMAP GetLockBitmap();
 // shared by every object that shows it; released when the library unloads.
 // Callers never delete it.
 OSTREL_API HBITMAP SharedBitmap(HINSTANCE module, const char* name, UINT flags = 0);
+// Copies the top-left w x h of a bitmap to (x, y) of `dc` through one memory
+// DC kept for the process: making a DC costs more than the copy itself.
+OSTREL_API void BlitBitmap(HDC dc, HBITMAP bitmap, int x, int y, int w, int h);
 OSTREL_API extern HBITMAP LockBitmap;
 
 // True when (px, py) lies within 5 pixels of the box (x, y, w, h); negative

@@ -50,11 +50,7 @@ void APPTool::DrawPicture(HWND window, int dx, int dy, int layerA, int layerB, H
     APPBase::Draw(window, dx, dy, layerA, layerB);
     if (picture) {
         win::WindowDC dc(window);
-        win::MemoryDC memory(dc);
-        if (dc.get() && memory.get()) {
-            win::Select keep(memory, picture);
-            BitBlt(dc, X, Y, width, height, memory, 0, 0, SRCCOPY);
-        }
+        BlitBitmap(dc, picture, X, Y, width, height);
     }
     DrawX = dx;
     DrawY = dy;

@@ -147,11 +147,7 @@ void CDvTermination::Draw(HWND window, HBITMAP bitmap)
         win::Select select(dc, pen);
         Rectangle(dc, x1 - 1, y1 - 1, x1 + width + 1, y1 + height + 1);
     }
-    if (bitmap) {
-        win::MemoryDC memory(dc);
-        win::Select select(memory, bitmap);
-        BitBlt(dc, x1, y1, width, height, memory, 0, 0, SRCCOPY);
-    }
+    BlitBitmap(dc, bitmap, x1, y1, width, height);
 }
 
 int CDvTermination::Copy(CDvTermination* loaded, CDvTermAsm*)
