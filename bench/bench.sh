@@ -3,7 +3,9 @@
 # built the tree:
 #   bash bench/bench.sh [BUILD_DIR] [POLLS]
 # 1. Profile load (1k, 10k, 30k objects) beside one ReadFile of the same
-#    file, and canvas paint (1k, 10k objects) beside one view-sized BitBlt.
+#    file; canvas paint (1k, 10k objects) into a view-sized memory DC beside
+#    as many raw TextOut and BitBlt calls, and the area a dragged object
+#    leaves to repaint.
 # 2. Poll latency: a controller poll through the serial driver beside a
 #    libmodbus client on the same pty pair (standins/zenmarpeer/bench.sh).
 # The soak benchmark (memory, handles, processor use while polling) runs on
