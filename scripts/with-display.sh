@@ -40,4 +40,21 @@ wineserver -p >"$build/logs/wineserver.log" 2>&1 </dev/null
 # as long as the wineserver and inherit that program's output: start them here
 # with their output in a log, so no test's output pipe is held open.
 wine cmd.exe /c exit >"$build/logs/wine-session.log" 2>&1 </dev/null
+# Wine's desktop process is started by the first program that needs the
+# desktop, inherits that program's standard error and stays until a second
+# after the last program using the desktop has gone: had a test started it,
+# the test's output pipe would stay open after the test ended, and ctest
+# waits for that pipe (up to the test's time-out). The holder starts it here,
+# with its output in a log, and keeps it for the whole session.
+hold=$build/bin/desktophold.exe
+if [ -f "$hold" ]; then
+  wine "$hold" >"$build/logs/desktop.log" 2>&1 </dev/null &
+  for _ in $(seq 600); do
+    grep -q "desktop ready" "$build/logs/desktop.log" 2>/dev/null && break
+    kill -0 $! 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q "desktop ready" "$build/logs/desktop.log" 2>/dev/null ||
+    echo "with-display: the desktop holder did not start (see $build/logs/desktop.log)" >&2
+fi
 "$@"
