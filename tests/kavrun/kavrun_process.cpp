@@ -34,14 +34,34 @@ int RunTool(const std::string& program, const std::string& args, const std::stri
         CloseHandle(readEnd);
         return -1;
     }
+    // Read only what the pipe holds, so a child that hangs (or a process it
+    // started that inherited the pipe) fails the run at the time-out instead
+    // of blocking the read.
     std::string text;
-    char buffer[512];
-    DWORD got = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got) text.append(buffer, got);
-    CloseHandle(readEnd);
+    auto drain = [&] {
+        DWORD ready = 0;
+        char buffer[512];
+        while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &ready, nullptr) && ready) {
+            DWORD got = 0;
+            if (!ReadFile(readEnd, buffer, ready < sizeof buffer ? ready : sizeof buffer, &got, nullptr) || !got) break;
+            text.append(buffer, got);
+        }
+    };
     DWORD code = DWORD(-1);
-    if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
-    else TerminateProcess(pi.hProcess, 1);
+    const DWORD start = GetTickCount();
+    for (;;) {
+        drain();
+        if (WaitForSingleObject(pi.hProcess, 10) == WAIT_OBJECT_0) {
+            drain();
+            GetExitCodeProcess(pi.hProcess, &code);
+            break;
+        }
+        if (GetTickCount() - start >= timeoutMs) {
+            TerminateProcess(pi.hProcess, 1);
+            break;
+        }
+    }
+    CloseHandle(readEnd);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     if (output) *output = text;
