@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The demo: set-up, build, a demo profile made with the profile tool, and
-# Kavrun started on it, polling a Fuji controller. The controller is our
-# stand-in (standins/zenmarpeer, a libmodbus Modbus RTU server built natively)
-# on the far end of a socat pty pair whose near end is COM15 of the Wine
-# prefix (scripts/pty-port.sh, as the tests use it); its process value drifts
-# toward its set value. Beside it an Ethernet gateway (Halvik000) with one
+# Kavrun started on it, polling two Fuji controllers of two models (Zenmar4
+# at station 1, Zenmar3 at station 2) on one line, each wired through its
+# definition dialog as an author wires it. The controllers are our stand-in
+# (standins/zenmarpeer, a libmodbus Modbus RTU server built natively, holding
+# both stations) on the far end of a socat pty pair whose near end is COM15
+# of the Wine prefix (scripts/pty-port.sh, as the tests use it); their
+# process values drift toward their set values. Beside it an Ethernet gateway (Halvik000) with one
 # controller unit behind it, polled over TCP on 127.0.0.1 from our gateway
 # stand-in (standins/gatewaypeer, Python), whose unit's PV drifts toward its
 # SV as well. Kavrun opens COM15 and connects to the gateway by itself
@@ -15,7 +17,8 @@
 # screenshot). Either way a screenshot is taken once polling runs and its
 # path is printed. The stand-in is stopped when the demo ends. While it runs,
 # the controller's registers can be changed through its control file, e.g.
-#   echo "pv 150" >> build/demo/peer.ctl      (also sv, alarm1, alarm2, out1, out2)
+#   echo "pv 150" >> build/demo/peer.ctl      (also sv, alarm1, alarm2, out1, out2;
+#                                              "@2 pv 150" for the second controller)
 # and the gateway's unit through the gateway stand-in's control file, e.g.
 #   echo "sv 1 250" >> build/demo/gateway.ctl   (also pv, alarms, output, status, power)
 #
@@ -27,19 +30,21 @@ bash scripts/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
       -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4 Pellom Torvel Halvik000 Dravik Quillon
+cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4 Zenmar3 Pellom Torvel Halvik000 Dravik Quillon
 build=$(cd "$build" && pwd)
 # The controller stand-in is a native Linux program.
 make -s -C standins/zenmarpeer OUT="$build/native"
 
 demo=$build/demo
 mkdir -p "$demo"
-# The demo screen: the controller with its front panel, LEDs on its alarms
-# and outputs, value displays of its process and set values, a line chart of
-# both values (red PV, blue SV; it records into CHARTS\ beside the profile),
-# and its poll requests; an event controller whose log records the alarm LEDs' changes
-# (class "Alarm" sounds alarm.wav when an alarm comes, "Cleared" only logs
-# when it goes); a background rectangle behind the lamps and displays, the
+# The demo screen: each controller with its front panel, LEDs on its alarms,
+# value displays of its outputs and of its process and set values, placed,
+# bound and given their poll requests through the controller's definition
+# dialog ("definedevice" drives it); a line chart of the first controller's
+# values (red PV, blue SV; it records into CHARTS\ beside the profile); an
+# event controller whose log records the first controller's alarm LEDs'
+# changes (class "Alarm" sounds alarm.wav when an alarm comes, "Cleared" only
+# logs when it goes); background rectangles behind the lamps and displays, the
 # communication lamps that the request thread switches, Start and Stop
 # Polling buttons; a data sheet (control and two fields the operator types
 # into) and a report tool linked to the chart and the data sheet through its
@@ -48,6 +53,7 @@ mkdir -p "$demo"
 cat >"$demo/demo.txt" <<'SCRIPT'
 env 1
 driver 9 Zenmar4.dll 2 "Fuji controller"
+driver 11 Zenmar3.dll 2 "Fuji controller, second model"
 driver 10 Pellom.dll 0 "Event recorder"
 driver 40 Torvel.dll 0 "Line chart"
 place 0x2000009 0 0
@@ -59,40 +65,68 @@ place 37 440 40
 eventlog events.log
 eventclass Alarm alarm.wav 1 1 0
 eventclass Cleared alarm.wav 0 1 0
-place 0x2000046 260 40 40 40
+definedevice round:Fuji1,7-8A@260,40
+resizeto 300 80
 colors FF2020 503030
-bind "Fuji1,7-8A"
 text "Alarm 1" -4 44
 event 2 1
 event 3 2
-place 0x2000046 340 40 40 40
+definedevice round:Fuji1,7-8F@340,40
+resizeto 380 80
 colors FFA000 505030
-bind "Fuji1,7-8F"
 text "Alarm 2" -4 44
 event 2 1
 event 3 2
-place 0x2000032 260 120 40 40
-colors 20D040 305030
-bind "Fuji2,7-8B"
-text "Output 1" -4 44
-place 0x2000032 340 120 40 40
-colors 20D040 305030
-bind "Fuji2,7-8G"
-text "Output 2" -4 44
+definedevice value:Fuji2,7-8B@260,120
+resizeto 330 145
+format 2 0
+text "Output 1" 0 30
+definedevice value:Fuji2,7-8G@340,120
+resizeto 410 145
+format 2 0
+text "Output 2" 0 30
 chart "PV and SV" 2 150 0 120
 at 20 320 440 280
 pen 1 E02020
 pen 2 2050E0
-place 0x2000003 260 200 120 30
+definedevice value:Fuji3,7-8C@260,200
+resizeto 380 230
 format 15 1
-bind "Fuji3,7-8C"
 capture 0
 text "PV" -30 6
-place 0x2000003 260 250 120 30
+definedevice value:Fuji3,7-8H@260,250
+resizeto 380 280
 format 15 1
-bind "Fuji3,7-8H"
 capture 1
 text "SV" -30 6
+definedevice "request:Poll Range" "request:Poll PV/SV" "request:Poll Alarms" "request:Poll Outputs" station:1
+sysbgo Rectangle
+moveto 630 440
+resizeto 900 630
+setcolor E8E8F0
+place 0x2000033 640 450
+moveto 640 450
+definedevice round:Fuji1,14-15A@750,450
+resizeto 790 490
+colors FF2020 503030
+text "Alarm1" -4 44
+definedevice round:Fuji1,14-15F@830,450
+resizeto 870 490
+colors FFA000 505030
+text "Alarm2" -4 44
+definedevice value:Fuji3,14-15C@750,530
+resizeto 870 555
+format 15 1
+text "PV" -30 4
+definedevice value:Fuji3,14-15E@750,562
+resizeto 870 587
+format 15 1
+text "SV" -30 4
+definedevice value:Fuji2,14-15B@750,594
+resizeto 870 619
+format 2 0
+text "Output" -50 4
+definedevice "request:Poll Range" "request:Poll PV/SV" "request:Poll Alarms" "request:Poll Outputs" station:2
 systools "Comm In Status"
 moveto 540 40
 resizeto 580 60
@@ -109,10 +143,6 @@ resizeto 620 170
 systools "Stop Polling"
 moveto 540 190
 resizeto 620 220
-request "Poll Range"
-request "Poll PV/SV"
-request "Poll Alarms"
-request "Poll Outputs"
 driver 10 Halvik000.dll 2 "Ethernet gateway"
 place 0x2000027 480 330
 gateway 127.0.0.1 47500 1
@@ -194,8 +224,12 @@ bash scripts/with-display.sh "$build" bash -c '
   trap "bash \"$ROOT/scripts/pty-port.sh\" stop 15" EXIT
   trap "exit 130" INT TERM
   : >"$demo/peer.ctl"
+  rm -f "$demo/peer.ctl.out"
   bash "$ROOT/scripts/pty-port.sh" start 15 \
-    --peer "$native/zenmarpeer --port {} --station 1 --drift --control $demo/peer.ctl --verbose" >/dev/null
+    --peer "$native/zenmarpeer --port {} --station 1,2 --drift --control $demo/peer.ctl --verbose" >/dev/null
+  # Station 2 (the second model) starts from other values than station 1.
+  for _ in $(seq 50); do grep -qs ready "$demo/peer.ctl.out" && break; sleep 0.2; done
+  printf "@2 sv 180\n@2 pv 140\n@2 alarm2 1\n" >>"$demo/peer.ctl"
   # The alarm sound of the event controller: a short tone.
   python3 -c "
 import math, struct, wave
@@ -210,13 +244,15 @@ w.close()"
   trap "kill $gatewaypeer 2>/dev/null; bash \"$ROOT/scripts/pty-port.sh\" stop 15" EXIT
   wine "$bin/profiletool.exe" demo.txt >"$demo/profiletool.log" 2>&1 || {
     cat "$demo/profiletool.log" >&2; echo "run-demo: the profile tool failed" >&2; exit 1; }
+  rm -f events.log
   wine "$bin/Kavrun.exe" /prf:demo >"$demo/kavrun.log" 2>&1 &
   kavrun=$!
   sleep 12   # start-up, the splash (5 s) and the first poll cycles
   # Alarm 1 comes and goes, then stays: the event log records each change.
-  echo "alarm1 1" >>"$demo/peer.ctl"; sleep 3
-  echo "alarm1 0" >>"$demo/peer.ctl"; sleep 3
-  echo "alarm1 1" >>"$demo/peer.ctl"; sleep 3
+  # A poll cycle of both controllers takes some 3 s.
+  echo "alarm1 1" >>"$demo/peer.ctl"; sleep 6
+  echo "alarm1 0" >>"$demo/peer.ctl"; sleep 6
+  echo "alarm1 1" >>"$demo/peer.ctl"; sleep 6
   shot=$demo/screenshot.png
   import -window root "$shot"
   echo "run-demo: screenshot $shot"

@@ -239,7 +239,7 @@ void CZenmar4def::Place(uint32_t what)
     case PlaceSquareLamp: {
         ++lamps_;
         int y = 100 + 10 * lamps_;
-        if (what == PlaceRoundLamp) made = new WLed0003(host_, x, y, 60, 30, label.c_str());
+        if (what == PlaceSquareLamp) made = new WLed0003(host_, x, y, 60, 30, label.c_str());
         else made = new WLed0004(host_, x, y, 60, 30, label.c_str());
         break;
     }

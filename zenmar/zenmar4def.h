@@ -28,7 +28,7 @@ public:
     enum { WizardX = 50, WizardY = 224, WizardWidth = 253, WizardHeight = 181, PanelX = 380, PanelY = 121 };
     // What a click does, by the value its hot spot (or screen) hands out.
     enum ClickValue : uint32_t {
-        CheckAssembly = 2, CheckTerminal = 3, PlaceRoundLamp = 4, PlaceSquareLamp = 5, PlaceButton = 6,
+        CheckAssembly = 2, CheckTerminal = 3, PlaceSquareLamp = 4, PlaceRoundLamp = 5, PlaceButton = 6,
         PlaceValueBox = 7, AddRequest = 8,
     };
     enum { TagCount = 5 };

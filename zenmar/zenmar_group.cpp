@@ -28,8 +28,10 @@ void CDvZenmarFwGrp::ChkMsg(HWND window, uint8_t id, int32_t, uint16_t, CDvData*
 
     switch (outcome.Kind) {
     case PollPvSv: Device->DrawValues(Live); break;
-    case PollAlarms:
-    case PollOutputs: Device->DrawLamps(Live); break;
+    case PollAlarms: Device->DrawLamps(Live); break;
+    case PollOutputs:
+        if (!Model || Model->OutputsDrawLamps) Device->DrawLamps(Live);
+        break;
     default: return;  // the range reply fills no map item
     }
     // The items are those of the awaited action; a reply decoded for

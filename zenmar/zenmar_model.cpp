@@ -75,12 +75,12 @@ const ActionDesc Z3Actions[] = {
 
 const ModelDesc Zenmar4Model = {
     "N/A Standard Comms", 380, 121, 78, 78, Z4Assemblies, COUNT(Z4Assemblies), Z4Actions, COUNT(Z4Actions),
-    Zenmar4MapItems, 6, Zenmar4MapSize, true,
+    Zenmar4MapItems, 6, Zenmar4MapSize, true, true,
 };
 
 const ModelDesc Zenmar3Model = {
     "N/A Standard Comms", 380, 121, 80, 39, Z3Assemblies, COUNT(Z3Assemblies), Z3Actions, COUNT(Z3Actions),
-    Zenmar3MapItems, 5, Zenmar3MapSize, false,
+    Zenmar3MapItems, 5, Zenmar3MapSize, false, false,
 };
 
 const AssemblyDesc* FindAssembly(const ModelDesc& model, const char* name)

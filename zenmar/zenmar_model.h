@@ -46,6 +46,8 @@ struct ModelDesc {
     int MapItemCount;
     int MapSize;             // bytes of the data-map buffer
     bool SetsCommFlag;       // the poll send lights the communication lamp (Zenmar4)
+    bool OutputsDrawLamps;   // an outputs reply redraws the panel lamps (Zenmar4); the
+                             // Zenmar3 shows new outputs at its next drawing of the lamps
 };
 
 extern const ModelDesc Zenmar4Model;

@@ -7,6 +7,7 @@
 #include "appbase.h"
 #include "globals.h"
 #include "persist.h"
+#include "wiomsg.h"
 
 namespace {
 
@@ -78,6 +79,26 @@ struct CanvasList {
 ListIndex<std::vector<Persist*>, OwnerKey> g_pending;
 ListIndex<CanvasList, IdKey> g_canvas;
 bool g_claiming = false;
+// The requests claimed during this load, by their record's place in the file.
+std::unordered_map<WIOMsg*, size_t> g_claimedRequests;
+
+// The claimed requests keep the slots of the request list they were given
+// and take them in the order of their records.
+void RestoreSavedRequestOrder()
+{
+    std::vector<size_t> slots;
+    std::vector<std::pair<size_t, WIOMsg*>> claimed;
+    for (size_t i = 0; i < DRarray.size(); ++i) {
+        auto found = g_claimedRequests.find(DRarray[i]);
+        if (found == g_claimedRequests.end()) continue;
+        slots.push_back(i);
+        claimed.emplace_back(found->second, DRarray[i]);
+    }
+    std::stable_sort(claimed.begin(), claimed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 0; k < slots.size(); ++k) DRarray[slots[k]] = claimed[k].second;
+    g_claimedRequests.clear();
+}
 
 }  // namespace
 
@@ -91,6 +112,7 @@ void BeginClaims()
 void EndClaims()
 {
     g_claiming = false;
+    RestoreSavedRequestOrder();
     g_pending.Clear();
     g_canvas.Clear();
     PersArray.erase(std::remove(PersArray.begin(), PersArray.end(), nullptr), PersArray.end());
@@ -124,4 +146,9 @@ int FindCanvasObject(unsigned id, unsigned type)
         if (p && p->ObId == id && unsigned(p->ObC) == type) return int(i);
     }
     return -1;
+}
+
+void NoteClaimedRequest(WIOMsg* request, size_t index)
+{
+    if (g_claiming && request) g_claimedRequests[request] = index;
 }

@@ -12,6 +12,7 @@
 #include "ostrel_api.h"
 
 class Persist;
+class WIOMsg;
 
 OSTREL_API void BeginClaims();
 OSTREL_API void EndClaims();
@@ -21,5 +22,10 @@ OSTREL_API void EndClaims();
 OSTREL_API int NextPending(unsigned ownerId, unsigned ownerType, unsigned type, int after = -1);
 // Takes the record at `index` out of PersArray; the caller owns it.
 OSTREL_API Persist* DetachPending(size_t index);
+// A request rebuilt from the pending record at `index`. Each action claims
+// its own requests, so the request list comes back grouped by action;
+// EndClaims puts the claimed ones back in the order of their records in the
+// file, which is the poll order they were saved in.
+OSTREL_API void NoteClaimedRequest(WIOMsg* request, size_t index);
 // Index in the canvas list of the first object with this id and type, or -1.
 OSTREL_API int FindCanvasObject(unsigned id, unsigned type);

@@ -155,7 +155,7 @@ void CDvAct::GetMember()
 }
 
 // Every saved request of this action comes back, in PersArray order, at the
-// end of the request list.
+// end of the request list (the load then restores the saved poll order).
 void CDvAct::ClaimRequests()
 {
     // The device's window is taken by the device when it re-links its model.
@@ -168,6 +168,7 @@ void CDvAct::ClaimRequests()
         WIOMsg* request = new WIOMsg(window, group, IBMsgId, OBMsgId, this, 0, nullptr);
         if (record->ObSize == WIOMsg::RecordSize) request->Copy(static_cast<WIOMsg*>(record));
         DRq.AddRequest(request);
+        NoteClaimedRequest(request, size_t(i));
         delete record;
     }
 }

@@ -1,7 +1,7 @@
 // The controller's definition dialog ("Zenmar IO Process"), driven the way an
 // author uses it, for the device placed last:
 //
-//   define STEP...               one session of the dialog, then OK. Steps:
+//   definedevice STEP...         one session of the dialog, then OK. Steps:
 //     request:ACTION             queue a poll request for the action ("Poll PV/SV")
 //     value:TERMACT[@X,Y]        place a value box bound to the term-act ("Fuji3,7-8C")
 //     square:TERMACT[@X,Y]       place a square lamp (WLed0003) bound to it
@@ -50,7 +50,7 @@ Step ParseStep(const std::string& word)
 {
     size_t colon = word.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == word.size())
-        throw Failure{"define step " + Quoted(word.c_str()) + " is not KIND:NAME"};
+        throw Failure{"definedevice step " + Quoted(word.c_str()) + " is not KIND:NAME"};
     Step s;
     s.kind = word.substr(0, colon);
     s.name = word.substr(colon + 1);
@@ -60,15 +60,15 @@ Step ParseStep(const std::string& word)
         s.name = s.name.substr(0, at);
         char* end = nullptr;
         s.x = int(std::strtol(place.c_str(), &end, 10));
-        if (!end || *end != ',') throw Failure{"define step " + Quoted(word.c_str()) + ": place is @X,Y"};
+        if (!end || *end != ',') throw Failure{"definedevice step " + Quoted(word.c_str()) + ": place is @X,Y"};
         s.y = int(std::strtol(end + 1, &end, 10));
-        if (*end) throw Failure{"define step " + Quoted(word.c_str()) + ": place is @X,Y"};
+        if (*end) throw Failure{"definedevice step " + Quoted(word.c_str()) + ": place is @X,Y"};
         s.moved = true;
     }
     static const char* kinds[] = {"request", "value", "square", "round", "button", "station"};
     for (const char* k : kinds)
         if (s.kind == k) return s;
-    throw Failure{"unknown define step " + Quoted(s.kind.c_str())};
+    throw Failure{"unknown definedevice step " + Quoted(s.kind.c_str())};
 }
 
 POINT Centre(int x, int y, int w, int h) { return POINT{x + w / 2, y + h / 2}; }
@@ -191,12 +191,12 @@ DialogRun* DialogRun::current_ = nullptr;
 void Define(const Words& w)
 {
     CDvDevice* device = LastDevice();
-    if (w.size() < 2) throw Failure{"define needs at least one step"};
+    if (w.size() < 2) throw Failure{"definedevice needs at least one step"};
     std::vector<Step> steps;
     for (size_t i = 1; i < w.size(); ++i) steps.push_back(ParseStep(w[i]));
     APPBase* last = Last;
     DialogRun(device, steps).Run();
-    // The device stays the one the next define or bind refers to.
+    // The device stays the one the next definedevice or bind refers to.
     Device = device;
     if (!Last) Last = last;
 }
@@ -205,4 +205,4 @@ void Define(const Words& w)
 }  // namespace profiletool
 
 using namespace profiletool;
-PROFILETOOL_COMMANDS({"define", Define})
+PROFILETOOL_COMMANDS({"definedevice", Define})

@@ -203,7 +203,14 @@ void PrintObject(const char* list, size_t i, APPBase* o)
 
 CommandTable::CommandTable(const Command* first, size_t count)
 {
-    for (size_t i = 0; i < count; ++i) Registry()[first[i].name] = &first[i];
+    // Two files giving one name would leave a script running whichever
+    // registered last: refuse to start instead.
+    for (size_t i = 0; i < count; ++i) {
+        if (!Registry().emplace(first[i].name, &first[i]).second) {
+            std::fprintf(stderr, "profiletool: the command \"%s\" is registered twice\n", first[i].name);
+            std::exit(2);
+        }
+    }
 }
 
 const Command* FindCommand(const std::string& name)

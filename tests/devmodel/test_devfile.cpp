@@ -152,11 +152,11 @@ TEST_F(DevFile, SavingWritesOnlyTheUsedPartsAndLoadingMergesThem)
     EXPECT_EQ(segments, 2);
     ASSERT_NE(lampA->MC, nullptr);
     EXPECT_NE(lampA->MC->FirstSeg, nullptr);
-    // The requests come back on the device's group, action by action in
-    // chain order, each action's in file order.
+    // The requests come back on the device's group in the poll order they
+    // were saved in, though each action claims its own.
     ASSERT_EQ(DRarray.size(), 3u);
-    const char* names[] = {"Poll PV/SV", "Poll Alarms", "Poll Alarms"};
-    const uint16_t parms[] = {7, 0, 9};
+    const char* names[] = {"Poll Alarms", "Poll PV/SV", "Poll Alarms"};
+    const uint16_t parms[] = {0, 7, 9};
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(DRarray[i]->CDvA, nullptr);
         EXPECT_STREQ(DRarray[i]->CDvA->ActName, names[i]);

@@ -195,10 +195,9 @@ TEST_P(Definition, PlacesBoundObjectsAndQueuesRequestsInDialogOrder)
     std::vector<Placed> loaded = Objects();
     ASSERT_EQ(placed.size(), loaded.size());
     for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(placed[i], loaded[i]);
-    // Each action claims its requests when the profile is read back.
-    std::vector<std::string> requests = Requests();
-    std::sort(requests.begin(), requests.end());
-    EXPECT_EQ((std::vector<std::string>{"Poll Alarms", "Poll Alarms", "Poll PV/SV"}), requests);
+    // The requests come back in the poll order they were queued in, though
+    // each action claims its own.
+    EXPECT_EQ((std::vector<std::string>{"Poll Alarms", "Poll PV/SV", "Poll Alarms"}), Requests());
     ZenmarDv* reloaded = nullptr;
     for (APPOBJ* o : array)
         if (o->ObC == m.deviceType) reloaded = static_cast<ZenmarDv*>(static_cast<CDvDevice*>(o));

@@ -475,6 +475,45 @@ TEST_F(ControllerLine, MessageGroupPollsDecodesAndFillsTheDataMap)
 }
 
 
+// Which exchanges redraw the front panel's lamps: the Zenmar4 lights its
+// communication lamp on sending and redraws after alarms and outputs; the
+// Zenmar3 redraws them after an alarms reply only, so new outputs show at
+// its next drawing of the lamps.
+TEST_F(ControllerLine, PanelLampsRedrawnByEachModel)
+{
+    ASSERT_TRUE(Command("out1 1"));
+    struct Case {
+        const ModelDesc* model;
+        uint8_t kind;
+        int lampDraws;
+    };
+    const Case cases[] = {
+        {&Zenmar4Model, PollPvSv, 1},    {&Zenmar4Model, PollAlarms, 2}, {&Zenmar4Model, PollOutputs, 2},
+        {&Zenmar3Model, PollPvSv, 0},    {&Zenmar3Model, PollAlarms, 1}, {&Zenmar3Model, PollOutputs, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model == &Zenmar4Model ? "Zenmar4" : "Zenmar3") + " kind " +
+                     std::to_string(c.kind));
+        FakeDevice device;
+        device.channel = &channel;
+        CDvZenmarFwGrp group;
+        group.Device = &device;
+        group.Request = &d;
+        group.Model = c.model;
+        group.Live.Station = 1;
+        ASSERT_TRUE(PollKindOf(&group, c.kind));
+        EXPECT_EQ(device.lampDraws, c.lampDraws);
+        if (c.model != &Zenmar3Model || c.kind != PollOutputs) continue;
+        // The output was decoded all the same: the next alarms reply shows it.
+        EXPECT_EQ(group.Live.Output1, 1);
+        ASSERT_TRUE(PollKindOf(&group, PollAlarms));
+        EXPECT_EQ(device.lampDraws, 1);
+        EXPECT_EQ(device.lastLamps.Output1, 1);
+        EXPECT_EQ(device.lastLamps.CommFlag, 0);
+    }
+    ASSERT_TRUE(Command("out1 0"));
+}
+
 #endif  // ZENMAR_AUTOSTART_CASE
 
 #ifdef ZENMAR_AUTOSTART_CASE
