@@ -219,8 +219,8 @@ TEST_P(ControllerDialogs, DisplayReadsTheRangeAndWritesItAndScalesWithIt)
     EXPECT_FLOAT_EQ(300.0f, dv_->Group->Live.Span);
 }
 
-// The serial driver waits for the read's whole length, so an exception
-// reply (5 bytes) ends as a time-out there, as silence does.
+// The serial driver's overlapped reads wait for the read's whole length, so
+// an exception reply (5 bytes) ends as a time-out there, as silence does.
 struct BadReply {
     const char* name;
     const char* next;        // the stand-in's next reply
@@ -253,6 +253,40 @@ TEST_P(ControllerDialogs, BadOrMissingReadRepliesLeaveTheControllerUnwritten)
         EXPECT_EQ(std::vector<std::string>{"No valid reply from the controller: nothing was written"}, BoxTexts());
         EXPECT_TRUE(HoldingShows("PID 25 240 60 10 50 0 5000")) << Holding();
     }
+}
+
+// A line read synchronously (watch mode 1) hands over whatever came, so the
+// controller's exception reply reaches the dialogs: each says so and writes
+// nothing.
+TEST_P(ControllerDialogs, ExceptionOnASynchronousLineSaysNegAck)
+{
+    CloseConnection(&channel_);
+    channel_.WatchMode = WatchSynchronous;
+    ASSERT_EQ(BuildCommString(0, host_.hwnd(), &channel_), 1);
+    channel_.SetReceiveBuffer(request_->Data, DataStruct::DataSize);
+    const struct {
+        uint8_t command;
+        const char* caption;
+    } dialogs[] = {{CmdPid, "PID Parameters"}, {CmdDisplay, "Display Settings"}, {CmdSetpoint, "Setpoint Adjust"}};
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog.caption);
+        ClearBoxes();
+        ASSERT_TRUE(Command("next exception 2"));
+        DialogDriver driver;
+        driver.ExpectCaption(dialog.caption)
+            .Do([](HWND) {
+                EXPECT_TRUE(peer::WaitFor([] { return !Boxes().empty(); }, 15000)) << "no answer shown";
+            })
+            .Press(IDOK)
+            .ExpectOpen()
+            .Press(IDCANCEL);
+        Run(dialog.command);
+        EXPECT_EQ((std::vector<std::string>{"Neg Ack from Controller",
+                                            "No valid reply from the controller: nothing was written"}),
+                  BoxTexts());
+    }
+    EXPECT_TRUE(HoldingShows("PID 25 240 60 10 50 0 5000")) << Holding();
+    EXPECT_TRUE(HoldingShows("SP 5000 ")) << Holding();
 }
 
 TEST_P(ControllerDialogs, EntriesThatAreNoNumberOrOutOfRangeAreRefused)

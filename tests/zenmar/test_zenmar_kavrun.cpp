@@ -244,6 +244,124 @@ TEST(ZenmarProfileTool, WiringSurvivesASaveAndBadNamesAreRefused)
     }
 }
 
+// The profile tool's definedevice drives each model's definition dialog as an
+// author does: the objects it places, the requests it queues and the station
+// come back from the saved profile, requests in the order queued; a step the
+// dialog cannot take stops the script with a clear message, never a hang.
+TEST(ZenmarProfileTool, DefineDeviceWiresThroughTheDialogAndRefusesWhatItCannot)
+{
+    testsupport::TempDir dir;
+    auto run = [&](const std::string& body, std::string& output) {
+        int code = RunProfileTool(dir.path(), "define.txt",
+                                  "env 1\ndriver 9 Zenmar4.dll 2\ndriver 11 Zenmar3.dll 2\n" + body, &output);
+        output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+        return code;
+    };
+    const std::string zenmar4 = "place 0x2000009 0 0\n";
+    std::string output;
+    ASSERT_EQ(run(zenmar4 +
+                      "definedevice round:Fuji1,7-8A@240,20 value:Fuji3,7-8C \"request:Poll PV/SV\" "
+                      "\"request:Poll Alarms\" \"request:Poll PV/SV\"\n"
+                      "place 0x2000033 0 0\n"
+                      "definedevice square:Fuji1,14-15F@300,20 \"request:Poll Alarms\" station:2\n"
+                      "save defined.prf\nnew\nopen defined.prf\nlist\n",
+                  output),
+              0)
+        << output;
+    for (const char* line : {
+             "bound type 0x2000046 at 240,20 to \"Fuji1,7-8A\"\n",
+             "bound type 0x2000003 at 100,110 to \"Fuji3,7-8C\"\n",
+             "bound type 0x2000032 at 300,20 to \"Fuji1,14-15F\"\n",
+             "request 0 action \"Poll PV/SV\" id 25",
+             "request 1 action \"Poll Alarms\" id 26",
+             "request 2 action \"Poll PV/SV\" id 25",
+             "request 3 action \"Poll Alarms\" id 26",
+         })
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    EXPECT_EQ(output.find("request 4 "), std::string::npos) << output;
+
+    struct Case {
+        std::string body;
+        std::string says;
+    };
+    const Case cases[] = {
+        {zenmar4 + "definedevice square:Fuji2,7-8B\n", "takes another kind of object"},
+        {zenmar4 + "definedevice station:300\n", "Station Id must be a number from 1 to 247"},
+        {zenmar4 + "definedevice station:300\n", "the definition dialog refused OK"},
+        {zenmar4 + "definedevice \"request:Poll Nothing\"\n", "no action \"Poll Nothing\""},
+        {zenmar4 + "definedevice value:Fuji3,7-8C@1\n", "place is @X,Y"},
+        {zenmar4 + "definedevice lamp:Fuji3,7-8C\n", "unknown definedevice step"},
+        {"definedevice station:2\n", "no device placed yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(run(c.body, output), 1) << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+    }
+}
+
+// Both models on one line, each wired through its own definition dialog and
+// polling its own station: what one controller does shows on its own lamp
+// and display only.
+TEST(ZenmarOnKavrun, BothModelsWiredThroughTheirDialogsFollowTheirOwnStations)
+{
+    ASSERT_TRUE(peer::Ready());
+    ControllerAtRest();
+    for (const char* line : {"@2 range 3 0 0 4000 1", "@2 pv 25", "@2 sv 100", "@2 alarm1 0"})
+        ASSERT_TRUE(Command(line)) << line;
+    const RECT Alarm4 = AlarmLed, Alarm3 = {300, 20, 340, 60};
+    const RECT Pv4 = PvBox, Pv3 = SvBox;
+    const std::string ini = "ini \"both PortSetup\" ";
+    const std::string script =
+        "env 1\ndriver 9 Zenmar4.dll 2\ndriver 11 Zenmar3.dll 2\n"
+        "place 0x2000009 0 0\n"
+        "definedevice square:Fuji1,7-8A@240,20\nresizeto 280 60\ncolors FF0000 404040\n"
+        "definedevice value:Fuji3,7-8C@240,100\nresizeto 340 130\nformat 15 1\n"
+        "definedevice \"request:Poll Range\" \"request:Poll PV/SV\" \"request:Poll Alarms\"\n"
+        "place 0x2000033 0 0\nmoveto 0 200\n"
+        "definedevice square:Fuji1,14-15A@300,20\nresizeto 340 60\ncolors FF0000 404040\n"
+        "definedevice value:Fuji3,14-15C@240,140\nresizeto 340 170\nformat 15 1\n"
+        "definedevice \"request:Poll Range\" \"request:Poll PV/SV\" \"request:Poll Alarms\" station:2\n" +
+        ini + "AutoStart 1\n" + ini + "CommPort COM11\n" + ini + "Parity None\n" + ini + "Baud 9600\n" + ini +
+        "PollTime 1000\n" + ini + "SleepTime 0\nsave both.prf\n";
+    testsupport::TempDir dir;
+    std::string output;
+    ASSERT_EQ(RunProfileTool(dir.path(), "both.txt", script, &output), 0) << output;
+    KavrunProcess kavrun;
+    kavrun.StartPastSplash("/prf:both", dir.path());
+    HWND statusBar = FindWindowExA(kavrun.frame(), nullptr, STATUSCLASSNAMEA, nullptr);
+    ASSERT_NE(statusBar, nullptr);
+    Counters polled;
+    ASSERT_TRUE(WaitFor([&] { return (polled = ReadCounters(statusBar)).read && polled.replies >= 7; }))
+        << StatusPaneText(statusBar, 2) << " | " << StatusPaneText(statusBar, 3);
+
+    Snapshot before(kavrun);
+    ASSERT_TRUE(before.taken());
+    EXPECT_EQ(before.Centre(Alarm4), LedOff);
+    EXPECT_EQ(before.Centre(Alarm3), LedOff);
+    EXPECT_GT(before.Count(RGB(0, 0, 0), Pv3), 10) << "the second controller's PV box shows a value";
+
+    // The second controller moves: only its own lamp and display follow.
+    ASSERT_TRUE(Command("@2 alarm1 1"));
+    ASSERT_TRUE(Command("@2 pv 77.7"));
+    std::unique_ptr<Snapshot> after;
+    bool followed = WaitFor([&] {
+        after.reset(new Snapshot(kavrun));
+        return after->Centre(Alarm3) == LedOn && after->Region(Pv3) != before.Region(Pv3);
+    });
+    after->Save(dir.path() + "\\..\\zenmar-kavrun-both.ppm");
+    EXPECT_TRUE(followed);
+    EXPECT_EQ(after->Centre(Alarm4), LedOff);
+    EXPECT_EQ(after->Region(Pv4), before.Region(Pv4));
+
+    // And the first.
+    ASSERT_TRUE(Command("alarm1 1"));
+    EXPECT_TRUE(WaitFor([&] { return Snapshot(kavrun).Centre(Alarm4) == LedOn; }));
+
+    for (const char* line : {"alarm1 0", "@2 alarm1 0", "@2 pv 25"}) ASSERT_TRUE(Command(line)) << line;
+    EXPECT_EQ(kavrun.Close(), 0);
+}
+
 // Without AutoStart the operator opens the port: Setup Communications shows
 // the serial port dialog (the port of the profile's set-up chosen), and Poll
 // Start then polls.
