@@ -101,31 +101,31 @@ capture 1
 text "SV" -30 6
 definedevice "request:Poll Range" "request:Poll PV/SV" "request:Poll Alarms" "request:Poll Outputs" station:1
 sysbgo Rectangle
-moveto 630 440
-resizeto 900 630
+moveto 775 440
+resizeto 940 650
 setcolor E8E8F0
-place 0x2000033 640 450
-moveto 640 450
-definedevice round:Fuji1,14-15A@750,450
-resizeto 790 490
+place 0x2000033 785 450
+moveto 785 450
+definedevice round:Fuji1,14-15A@795,500
+resizeto 825 530
 colors FF2020 503030
-text "Alarm1" -4 44
-definedevice round:Fuji1,14-15F@830,450
-resizeto 870 490
+text "Alarm1" -8 32
+definedevice round:Fuji1,14-15F@875,500
+resizeto 905 530
 colors FFA000 505030
-text "Alarm2" -4 44
-definedevice value:Fuji3,14-15C@750,530
-resizeto 870 555
+text "Alarm2" -8 32
+definedevice value:Fuji3,14-15C@820,560
+resizeto 930 583
 format 15 1
 text "PV" -30 4
-definedevice value:Fuji3,14-15E@750,562
-resizeto 870 587
+definedevice value:Fuji3,14-15E@820,590
+resizeto 930 613
 format 15 1
 text "SV" -30 4
-definedevice value:Fuji2,14-15B@750,594
-resizeto 870 619
+definedevice value:Fuji2,14-15B@820,620
+resizeto 930 643
 format 2 0
-text "Output" -50 4
+text "Out" -30 4
 definedevice "request:Poll Range" "request:Poll PV/SV" "request:Poll Alarms" "request:Poll Outputs" station:2
 systools "Comm In Status"
 moveto 540 40
