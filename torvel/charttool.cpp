@@ -7,6 +7,7 @@
 #include "appbase.h"
 #include "appref.h"
 #include "cdvterm.h"
+#include "fonts.h"
 #include "chartbuttons.h"
 #include "chartdialogs.h"
 #include "globals.h"
@@ -88,14 +89,8 @@ ChartTool::~ChartTool()
 
 void ChartTool::BuildChartFont(LOGFONTA& font) const
 {
-    font = LOGFONTA{};
-    font.lfHeight = FontHeight;
-    font.lfWidth = FontWidth;
-    font.lfOrientation = FontOrientation;
-    font.lfWeight = FontWeight;
-    font.lfItalic = FontItalic;
-    font.lfCharSet = FontCharSet;
-    CopyText(font.lfFaceName, FontFace);
+    font = FontSettingsOf(FontHeight, FontWidth, FontOrientation, FontWeight, FontItalic, FontCharSet, FontFace,
+                          sizeof FontFace);
 }
 
 void ChartTool::MakeFont()
