@@ -1,6 +1,7 @@
 // Front panel drawing of the controller device.
 #include "zenmar_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -72,8 +73,39 @@ bool PanelValueText(float value, int places, float rangeLow, float rangeHigh, ch
     return text[0] != '\0';
 }
 
+namespace {
+
+int TextWidth(HDC dc, const char* text)
+{
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &extent);
+    return extent.cx;
+}
+
+// Copies back the panel bitmap under every text the range can show, ending
+// at `right`: the widest of the range's ends, the current text and the
+// out-of-range marks, with a quarter of the text height for an italic slant.
+void RestoreValueBand(HDC dc, HBITMAP background, const PanelRect& panel, const char* text, int right, int top,
+                      int places, float rangeLow, float rangeHigh)
+{
+    char widest[32];
+    int width = std::max(TextWidth(dc, text), std::max(TextWidth(dc, "UUUU"), TextWidth(dc, "LLLL")));
+    for (float end : {1.04f * rangeHigh, 0.96f * rangeLow})
+        if (PanelValueText(end, places, rangeLow, rangeHigh, widest, sizeof widest))
+            width = std::max(width, TextWidth(dc, widest));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    int left = std::max<int>(panel.Left, right - width - metrics.tmHeight / 4);
+    win::MemoryDC source(dc);
+    if (!source.get() || right <= left) return;
+    win::Select use(source, background);
+    BitBlt(dc, left, top, right - left, metrics.tmHeight, source, left - panel.Left, top - panel.Top, SRCCOPY);
+}
+
+}  // namespace
+
 void DrawValue(HDC dc, HFONT font, const PanelRect& panel, float value, int colourKind, int dx, int dy,
-               int places, float rangeLow, float rangeHigh)
+               int places, float rangeLow, float rangeHigh, HBITMAP background)
 {
     if (!dc) return;
     char text[32];
@@ -88,6 +120,9 @@ void DrawValue(HDC dc, HFONT font, const PanelRect& panel, float value, int colo
             int length = int(std::strlen(text));
             SIZE extent = {};
             GetTextExtentPoint32A(dc, text, length, &extent);
+            if (background)
+                RestoreValueBand(dc, background, panel, text, panel.Left + dx, panel.Top + dy, places, rangeLow,
+                                 rangeHigh);
             UINT align = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
             TextOutA(dc, panel.Left + dx - extent.cx, panel.Top + dy, text, length);
             SetTextAlign(dc, align);
@@ -97,19 +132,20 @@ void DrawValue(HDC dc, HFONT font, const PanelRect& panel, float value, int colo
     SetTextColor(dc, RGB(0, 0, 0));
 }
 
-void DrawPvSv(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& v)
+void DrawPvSv(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& v, HBITMAP background)
 {
-    DrawValue(dc, font, panel, v.PV, 1, PvTextX, PvTextY, v.DecimalPlaces, v.RangeLow, v.RangeHigh);
-    DrawValue(dc, font, panel, v.SV, 2, SvTextX, SvTextY, v.DecimalPlaces, v.RangeLow, v.RangeHigh);
+    DrawValue(dc, font, panel, v.PV, 1, PvTextX, PvTextY, v.DecimalPlaces, v.RangeLow, v.RangeHigh, background);
+    DrawValue(dc, font, panel, v.SV, 2, SvTextX, SvTextY, v.DecimalPlaces, v.RangeLow, v.RangeHigh, background);
 }
 
-void DrawPanelValues(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& v, const PanelModel& model)
+void DrawPanelValues(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& v, const PanelModel& model,
+                     HBITMAP background)
 {
     if (model.ShowsSv) {
-        DrawPvSv(dc, font, panel, v);
+        DrawPvSv(dc, font, panel, v, background);
         return;
     }
-    DrawValue(dc, font, panel, v.PV, 1, model.PvX, model.PvY, v.DecimalPlaces, v.RangeLow, v.RangeHigh);
+    DrawValue(dc, font, panel, v.PV, 1, model.PvX, model.PvY, v.DecimalPlaces, v.RangeLow, v.RangeHigh, background);
 }
 
 HFONT CreateValueFont(const PanelModel& model)

@@ -69,15 +69,19 @@ enum { PvTextX = 160, PvTextY = 40, SvTextX = 160, SvTextY = 90 };
 // panel.Left + dx with its top at panel.Top + dy; red for colour kind 1 and
 // green for 2 when the context's text colour is black. The context's font and
 // background colour are restored and its text colour is left black.
+// With `background` (the panel bitmap, drawn at the panel's left and top) the
+// band the widest value of the range can cover is first copied back from the
+// bitmap, so a shorter text drawn over a longer one leaves no digit behind.
 void DrawValue(HDC dc, HFONT font, const PanelRect& panel, float value, int colourKind, int dx, int dy,
-               int places, float rangeLow, float rangeHigh);
+               int places, float rangeLow, float rangeHigh, HBITMAP background = nullptr);
 
 // The PV (colour kind 1) and SV (colour kind 2) texts at their places, with
 // the live decimal places and range.
-void DrawPvSv(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& values);
+void DrawPvSv(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& values, HBITMAP background = nullptr);
 
 // The model's value texts: the PV, and the SV where the model shows it.
-void DrawPanelValues(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& values, const PanelModel& model);
+void DrawPanelValues(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& values, const PanelModel& model,
+                     HBITMAP background = nullptr);
 
 // Zenmar4: "Arial", height -40, width 15, normal weight, italic, ANSI;
 // Zenmar3: "Small", height -11, bold.

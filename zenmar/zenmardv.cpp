@@ -36,7 +36,8 @@ public:
         HWND window = Window();
         if (!window || !dv_->PanelShown()) return;
         win::WindowDC dc(window);
-        DrawPanelValues(dc, dv_->ValueFont, dv_->Panel, values, *ThisModel.Panel);
+        // Drawn over the last values: what a shorter text leaves is copied back from the panel bitmap.
+        DrawPanelValues(dc, dv_->ValueFont, dv_->Panel, values, *ThisModel.Panel, dv_->PanelBitmap);
     }
     uint8_t* MapBuffer(size_t& size) override
     {

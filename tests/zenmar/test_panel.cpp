@@ -120,3 +120,57 @@ TEST(Panel, ValueTextEndsAtItsPlaceInItsColour)
     EXPECT_EQ(dib.extent(RGB(255, 0, 0)).count, 0);
     DeleteObject(font);
 }
+
+// A new value drawn over the last one on a live panel: with the panel bitmap
+// behind it, a shorter text (99.6 after 100.0) leaves no digit of the longer
+// one; the result equals the short text drawn on a fresh panel.
+TEST(Panel, AShorterValueLeavesNothingOfTheLongerOne)
+{
+    const PanelRect panel = Panel(0, 0);
+    HBITMAP bitmap = CreateBitmap(200, 200, 1, 32, nullptr);
+    ASSERT_NE(bitmap, nullptr);
+    {
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        RECT all = {0, 0, 200, 200};
+        HBRUSH grey = CreateSolidBrush(RGB(60, 60, 60));
+        FillRect(mem, &all, grey);
+        DeleteObject(grey);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    }
+    HFONT font = CreateValueFont();
+    ASSERT_NE(font, nullptr);
+    auto drawPanel = [&](Dib& dib) {
+        HDC mem = CreateCompatibleDC(dib.dc());
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        BitBlt(dib.dc(), 0, 0, 200, 200, mem, 0, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    };
+    auto drawPv = [&](Dib& dib, float value, HBITMAP background) {
+        SetTextColor(dib.dc(), RGB(0, 0, 0));
+        DrawValue(dib.dc(), font, panel, value, 1, PvTextX, PvTextY, 1, 0.0f, 400.0f, background);
+    };
+
+    Dib fresh(200, 200), live(200, 200), unrestored(200, 200);
+    drawPanel(fresh);
+    drawPv(fresh, 99.6f, bitmap);
+    drawPanel(live);
+    drawPv(live, 100.0f, bitmap);
+    drawPv(live, 99.6f, bitmap);
+    drawPanel(unrestored);
+    drawPv(unrestored, 100.0f, nullptr);
+    drawPv(unrestored, 99.6f, nullptr);
+
+    int differing = 0, stale = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            differing += live.pixel(x, y) != fresh.pixel(x, y);
+            stale += unrestored.pixel(x, y) != fresh.pixel(x, y);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(stale, 0) << "drawn without the bitmap, the longer text shows through";
+    DeleteObject(font);
+    DeleteObject(bitmap);
+}
