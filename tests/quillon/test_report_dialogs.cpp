@@ -174,11 +174,13 @@ TEST_F(ReportDialogs, NewToolShowsThreeEmptyFieldsAndATypedPathIsTakenOnLeavingT
 TEST_F(ReportDialogs, FileBoxPathIsTakenAndOneLongerThanTheToolHoldsIsRefused)
 {
     DataSheetRPT* tool = NewTool();
-    std::string shortPath = dir_.file("r.rpx");
-    std::string longPath = dir_.file(std::string(64, 'n') + ".rpx");
+    // A folder at the drive's root: the checkout may lie in a long folder.
+    testsupport::TempDir shortDir("C:\\");
+    std::string shortPath = shortDir.file("r.rpx");
+    std::string longPath = shortDir.file(std::string(64, 'n') + ".rpx");
     ASSERT_TRUE(testsupport::WriteFileBytes(shortPath, {'<'}));
     ASSERT_TRUE(testsupport::WriteFileBytes(longPath, {'<'}));
-    ASSERT_LE(shortPath.size(), 63u) << "the test folder's path is too long for this test";
+    ASSERT_LE(shortPath.size(), 63u);
 
     struct Case { const std::string& chosen; std::string expected; size_t boxes; } cases[] = {
         {shortPath, shortPath, 0},

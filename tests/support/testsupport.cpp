@@ -38,13 +38,13 @@ int AnswerBox(HWND owner, const char* text, const char* caption, UINT style)
     return answer;
 }
 
-TempDir::TempDir()
+TempDir::TempDir(const std::string& base)
 {
     static unsigned counter = 0;
     char name[MAX_PATH];
     std::snprintf(name, sizeof name, "tmp_%lu_%u", GetCurrentProcessId(), ++counter);
     char full[MAX_PATH];
-    GetFullPathNameA(name, MAX_PATH, full, nullptr);
+    GetFullPathNameA((base + name).c_str(), MAX_PATH, full, nullptr);
     path_ = full;
     CreateDirectoryA(path_.c_str(), nullptr);
 }

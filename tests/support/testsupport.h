@@ -27,7 +27,9 @@ void QueueBoxAnswer(int button);
 // A folder of its own for a test, removed with its files at the end of scope.
 class TempDir {
 public:
-    TempDir();
+    // Below the current folder, or below `base` (such as "C:\\" for a path
+    // whose length does not depend on where the tree was checked out).
+    explicit TempDir(const std::string& base = std::string());
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
