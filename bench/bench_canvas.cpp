@@ -1,5 +1,5 @@
 // Benchmark (prints, asserts nothing): profile load and canvas paint.
-//   bench_canvas.exe [OBJECTS...]      (default 1000 10000 30000)
+//   bench_canvas.exe [--load] [OBJECTS...]   (default 1000 10000 30000)
 // For each count it builds a profile of that many LEDs and value displays,
 // each with one attached text (three records an object: text, connector,
 // object), saves it, and prints the time LoadProfile takes beside the time
@@ -8,7 +8,7 @@
 // the view (and onto the view's window), beside as many raw TextOut and
 // BitBlt calls on a memory DC as there are objects; then it drags one object
 // with the mouse and prints the area that the release left to repaint and
-// the time that repaint takes.
+// the time that repaint takes. With --load it measures only the loads.
 #include <windows.h>
 
 #include <algorithm>
@@ -234,7 +234,11 @@ void Paint(HWND view, int objects)
 int main(int argc, char** argv)
 {
     std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+    bool paint = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--load") paint = false;
+        else counts.push_back(std::atoi(argv[i]));
+    }
     if (counts.empty()) counts = {1000, 10000, 30000};
     HWND view = MakeView();
     char folder[MAX_PATH];
@@ -252,7 +256,7 @@ int main(int argc, char** argv)
                     objects, records, size / 1e6, load * 1e3, load * 1e6 / double(records), read * 1e3,
                     read > 0 ? load / read : 0.0);
         std::fflush(stdout);
-        if (objects <= 10000) Paint(view, objects);
+        if (paint && objects <= 10000) Paint(view, objects);
         std::fflush(stdout);
         DeleteFileA(path.c_str());
     }

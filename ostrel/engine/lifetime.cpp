@@ -56,10 +56,14 @@ void Forget(APPBase* going, bool askTools, bool offCanvas = false)
 // Marks the object as forgotten, once: a device's own destructor runs the
 // destroyed path again after its deleter did, and a second mark would make
 // the safety net skip a later object at the same address.
+bool IsForgotten(const APPBase* going)
+{
+    return std::find(g_forgotten.begin(), g_forgotten.end(), going) != g_forgotten.end();
+}
+
 void Remember(const APPBase* going)
 {
-    if (std::find(g_forgotten.begin(), g_forgotten.end(), going) == g_forgotten.end())
-        g_forgotten.push_back(going);
+    if (!IsForgotten(going)) g_forgotten.push_back(going);
 }
 
 }  // namespace
@@ -68,6 +72,10 @@ void ObjectDestroyed(APPBase* going, bool askTools)
 {
     if (!going) return;
     EngineGuard lock;
+    // A device's destructor runs the path again after its deleter did:
+    // nothing holds it any more, and walking the whole canvas list again for
+    // every object would make releasing a screen quadratic.
+    if (IsForgotten(going)) return;
     Forget(going, askTools);
     Remember(going);
 }

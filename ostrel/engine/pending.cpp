@@ -14,55 +14,64 @@ namespace {
 struct Key {
     unsigned a, b, c;
     bool operator==(const Key& o) const { return a == o.a && b == o.b && c == o.c; }
+    bool operator<(const Key& o) const
+    {
+        if (a != o.a) return a < o.a;
+        if (b != o.b) return b < o.b;
+        return c < o.c;
+    }
 };
-struct KeyHash {
-    size_t operator()(const Key& k) const { return (size_t(k.a) * 0x9E3779B1u) ^ (size_t(k.b) * 0x85EBCA77u) ^ k.c; }
-};
-using Positions = std::unordered_map<Key, std::vector<size_t>, KeyHash>;
 
 Key OwnerKey(const Persist* p) { return {p->OwnerId, p->OwnerType, unsigned(p->ObC)}; }
 Key IdKey(const Persist* p) { return {p->ObId, unsigned(p->ObC), 0}; }
 
-// An index of a list by a key of its entries. It is rebuilt whenever the
-// list's length changed behind it (a caller erased or added directly).
+// An index of a list by a key of its entries: the (key, position) pairs of
+// the list sorted once, so that one build and a binary search per lookup
+// replace a scan per lookup. It is built on first use and rebuilt whenever
+// the list's length changed behind it (a caller erased or added directly).
 template <class List, Key (*KeyOf)(const Persist*)>
 struct ListIndex {
-    Positions positions;
+    struct Entry {
+        Key key;
+        size_t at;
+        bool operator<(const Entry& o) const { return key < o.key || (key == o.key && at < o.at); }
+    };
+    std::vector<Entry> entries;
     size_t size = 0;
     bool built = false;
 
     void Build(const List& list)
     {
-        positions.clear();
+        entries.clear();
+        entries.reserve(list.size());
         for (size_t i = 0; i < list.size(); ++i)
-            if (list[i]) positions[KeyOf(list[i])].push_back(i);
+            if (list[i]) entries.push_back({KeyOf(list[i]), i});
+        std::sort(entries.begin(), entries.end());
         size = list.size();
         built = true;
     }
     void Clear()
     {
-        positions = Positions{};
+        entries = std::vector<Entry>{};
         built = false;
     }
     // First position after `after` whose entry has the key; -1 for none.
     int Next(const List& list, const Key& key, int after)
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (list.size() != size) Build(list);
-            auto found = positions.find(key);
-            if (found == positions.end()) return -1;
-            const std::vector<size_t>& at = found->second;
-            auto it = after < 0 ? at.begin() : std::upper_bound(at.begin(), at.end(), size_t(after));
+            if (!built || list.size() != size) Build(list);
+            Entry from{key, after < 0 ? 0 : size_t(after) + 1};
             bool stale = false;
-            for (; it != at.end(); ++it) {
-                const Persist* p = list[*it];
+            for (auto it = std::lower_bound(entries.begin(), entries.end(), from);
+                 it != entries.end() && it->key == key; ++it) {
+                const Persist* p = list[it->at];
                 if (!p) continue;                 // taken meanwhile
-                if (KeyOf(p) == key) return int(*it);
+                if (KeyOf(p) == key) return int(it->at);
                 stale = true;                     // the list moved under the index
                 break;
             }
             if (!stale) return -1;
-            Build(list);
+            built = false;
         }
         return -1;
     }
@@ -105,8 +114,8 @@ void RestoreSavedRequestOrder()
 void BeginClaims()
 {
     g_claiming = true;
-    g_pending.Build(PersArray);
-    g_canvas.Build(CanvasList{::array});
+    g_pending.Clear();
+    g_canvas.Clear();
 }
 
 void EndClaims()

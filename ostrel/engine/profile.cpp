@@ -121,7 +121,7 @@ struct ListSizes {
 
 void TraceLoaded(const char* label)
 {
-    DevTrace() << "Loaded " << label << " " << std::dec << PersArray.size() << "\n" << Rule61;
+    if (DevDumpDetail) DevTrace() << "Loaded " << label << " " << std::dec << PersArray.size() << "\n" << Rule61;
 }
 
 // A driver record: entered once per library name and loaded at once, so that
@@ -246,8 +246,13 @@ int LoadProfileRecords(const char* path, HWND window, bool takeName)
     for (Persist* record : PersArray) delete record;
     PersArray.clear();
 
+    // Every object is deselected. The whole window was invalidated before
+    // the first record, so the objects need not invalidate their own frames
+    // (a round trip to the window server each, for every LED); the window is
+    // invalidated once more instead, in case a message box let it paint.
     for (size_t i = 0; i < ::array.size(); ++i)
-        if (::array[i]) ::array[i]->DeSelect(window, -1, -1);
+        if (::array[i]) ::array[i]->DeSelect(nullptr, -1, -1);
+    if (window) InvalidateRect(window, nullptr, TRUE);
 
     EndBufferedRead(file);
     CloseHandle(file);

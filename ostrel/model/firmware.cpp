@@ -18,7 +18,7 @@ CDvFirmware::CDvFirmware(const char* name, CDvDevice* device, int16_t driveClass
 {
     SetHeader();
     CopyText(FWName, name);
-    DevTrace() << " Constructing CDvFirmware " << std::hex << static_cast<const void*>(this)
+    if (DevDumpDetail) DevTrace() << " Constructing CDvFirmware " << std::hex << static_cast<const void*>(this)
             << " ActList: " << static_cast<const void*>(ActList) << "\n";
 }
 
@@ -41,7 +41,7 @@ CDvFirmware::CDvFirmware(HANDLE file)
     ClearLoaded(ActList);
     ClearLoaded(CDvFwG);
     CopyText(ObDesc, "CDvFirmware");
-    DevTrace() << " CDvFirmware loading this " << std::hex << static_cast<const void*>(this) << "size "
+    if (DevDumpDetail) DevTrace() << " CDvFirmware loading this " << std::hex << static_cast<const void*>(this) << "size "
             << ObSize << "\n";
 }
 
@@ -54,7 +54,7 @@ void CDvFirmware::SetHeader()
 
 void CDvFirmware::TraceCopy()
 {
-    DevTrace() << " Copying CDvFirmware " << std::hex << static_cast<const void*>(this)
+    if (DevDumpDetail) DevTrace() << " Copying CDvFirmware " << std::hex << static_cast<const void*>(this)
             << " ActList: " << static_cast<const void*>(ActList)
             << " CDvOwner: " << static_cast<const void*>(CDvOwn) << "\n";
 }
@@ -74,7 +74,7 @@ int CDvFirmware::Copy(CDvFirmware* loaded, CDvDevice* device)
 
 CDvFirmware::~CDvFirmware()
 {
-    DevTrace() << " Deleting CDvFirmware " << FWName << "\n Deleting CDvFwG\n";
+    if (DevDumpDetail) DevTrace() << " Deleting CDvFirmware " << FWName << "\n Deleting CDvFwG\n";
     // The request thread may be using the group or an action right now.
     EngineGuard lock;
     if (CDvFwG && CalloutRequest.Group == CDvFwG) {

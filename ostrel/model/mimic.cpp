@@ -113,7 +113,7 @@ void MimicConn::ShowSegments(HWND) {}
 void MimicConn::SetOwn(APPBase* owner)
 {
     Owner = owner;
-    DevTrace() << " MimicConn Setting this " << std::hex << static_cast<const void*>(this) << "owner "
+    if (DevDumpDetail) DevTrace() << " MimicConn Setting this " << std::hex << static_cast<const void*>(this) << "owner "
             << static_cast<const void*>(owner) << "\n";
 }
 
@@ -121,7 +121,7 @@ MimicIOConn::MimicIOConn(int x, int y, HINSTANCE, APPBase* owner)
 {
     Build(x, y, owner, Type, "MimicIOC");
     LoadIcon(hLibMain, "IDB_ICONN");
-    DevTrace() << " Constructing MimicIOConn " << std::hex << static_cast<const void*>(this) << "\n";
+    if (DevDumpDetail) DevTrace() << " Constructing MimicIOConn " << std::hex << static_cast<const void*>(this) << "\n";
 }
 
 MimicIOConn::MimicIOConn(HANDLE file, HINSTANCE)
@@ -129,7 +129,7 @@ MimicIOConn::MimicIOConn(HANDLE file, HINSTANCE)
     Load(file, Type, "MimicIOC");
     CopyText(ObDesc, "MimicIOC");
     LoadIcon(hLibMain, "IDB_ICONN");
-    DevTrace() << " Loading MimicIOConn " << std::hex << static_cast<const void*>(this) << " size "
+    if (DevDumpDetail) DevTrace() << " Loading MimicIOConn " << std::hex << static_cast<const void*>(this) << " size "
             << std::dec << int(RecordSize) << "\n";
 }
 
@@ -141,7 +141,7 @@ void MimicIOConn::Copy(MimicIOConn* loaded)
     Persist::Copy(loaded);
     XOff = loaded->XOff;
     YOff = loaded->YOff;
-    DevTrace() << " Copying MimicIOConn ID " << std::hex << static_cast<const void*>(this) << " Id "
+    if (DevDumpDetail) DevTrace() << " Copying MimicIOConn ID " << std::hex << static_cast<const void*>(this) << " Id "
             << ObId << "\n";
 }
 
@@ -208,7 +208,7 @@ MimicSeg::MimicSeg(MimicConn* owner, MimicSeg* next, int sx, int sy, int ex, int
     ObC = Type;
     CopyText(ObDesc, "MimicSeg");
     Line = new AppLine(uint16_t(sx), uint16_t(sy), uint16_t(ex), uint16_t(ey));
-    DevTrace() << " Creating MimicSeg " << std::hex << static_cast<const void*>(this) << "\n";
+    if (DevDumpDetail) DevTrace() << " Creating MimicSeg " << std::hex << static_cast<const void*>(this) << "\n";
 }
 
 MimicSeg::MimicSeg(HANDLE file)
@@ -218,7 +218,7 @@ MimicSeg::MimicSeg(HANDLE file)
     ClearLoaded(Next);
     ClearLoaded(OwnerConn);
     ClearLoaded(Line);   // a loaded segment has no line: never drawn
-    DevTrace() << " Loading MimicSeg " << std::hex << static_cast<const void*>(this) << "\n";
+    if (DevDumpDetail) DevTrace() << " Loading MimicSeg " << std::hex << static_cast<const void*>(this) << "\n";
 }
 
 MimicSeg::~MimicSeg()

@@ -100,7 +100,8 @@ char* Persist::GetDesc() { return ObDesc; }
 void Persist::SetDesc(const char* text)
 {
     CopyText(ObDesc, text);
-    DevTrace() << " Desc  " << ObDesc << " Const Step:" << ++g_descriptionsSet;
+    ++g_descriptionsSet;
+    if (DevDumpDetail) DevTrace() << " Desc  " << ObDesc << " Const Step:" << g_descriptionsSet;
 }
 
 int Persist::NGetMemberViaId(unsigned id, unsigned type) { return FindCanvasObject(id, type); }
@@ -108,7 +109,7 @@ int Persist::NGetMemberViaId(unsigned id, unsigned type) { return FindCanvasObje
 void Persist::SetSize(int size)
 {
     ObSize = size;
-    DevTrace() << " Size " << std::hex << size << "\n" << Rule(71);
+    if (DevDumpDetail) DevTrace() << " Size " << std::hex << size << "\n" << Rule(71);
 }
 
 int Persist::TypeOf() { return ObC; }
@@ -116,7 +117,7 @@ int Persist::TypeOf() { return ObC; }
 void Persist::SetType(int type)
 {
     ObC = type;
-    DevTrace() << " Type  " << std::hex << type;
+    if (DevDumpDetail) DevTrace() << " Type  " << std::hex << type;
 }
 
 void Persist::SetOwner(unsigned id, unsigned type)
@@ -130,7 +131,7 @@ void Persist::SaveHeirs(HANDLE, int) {}
 
 void Persist::NSaveToFile(HANDLE, int)
 {
-    DevTrace() << "\n Saving Type " << std::hex << ObC << " Id " << ObId << " Size " << ObSize
+    if (DevDumpDetail) DevTrace() << "\n Saving Type " << std::hex << ObC << " Id " << ObId << " Size " << ObSize
             << " Desc " << ObDesc << " Owner " << OwnerId << "\n Owner Type " << OwnerType
             << " Prior ID " << PriorId << " Prior Type " << PriorType << " this "
             << static_cast<const void*>(this) << "\n" << Rule(61);
@@ -142,7 +143,7 @@ void Persist::NSetOwner(unsigned id, unsigned type)
 {
     OwnerId = id;
     OwnerType = type;
-    DevTrace() << " Persist Setting Owner Id " << std::hex << id << " Type " << type << "\n";
+    if (DevDumpDetail) DevTrace() << " Persist Setting Owner Id " << std::hex << id << " Type " << type << "\n";
 }
 
 void Persist::NSetMemberId(Persist*) {}
@@ -153,7 +154,7 @@ void Persist::NSetId()
     PriorId = 0;
     PriorType = 0;
     ++IdsBuilt;
-    DevTrace() << " NSetId type of  " << std::hex << ObC << " this " << static_cast<const void*>(this)
+    if (DevDumpDetail) DevTrace() << " NSetId type of  " << std::hex << ObC << " this " << static_cast<const void*>(this)
             << " Id " << ObId << "\n" << Rule(66);
 }
 

@@ -25,7 +25,7 @@ WIOMsg::WIOMsg(HANDLE file)
     ClearLoaded(W);
     ClearLoaded(Parm2);
     CopyText(ObDesc, "WIOMsg");
-    DevTrace() << " WIOMsg loading this " << std::hex << static_cast<const void*>(this) << "size "
+    if (DevDumpDetail) DevTrace() << " WIOMsg loading this " << std::hex << static_cast<const void*>(this) << "size "
             << ObSize << "\n";
 }
 
