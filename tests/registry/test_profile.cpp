@@ -543,3 +543,29 @@ TEST(Profile, DriverListDialogHasItsIcon)
 {
     EXPECT_NE(LoadIconA(hLibMain, MAKEINTRESOURCEA(165)), nullptr);
 }
+
+// The objects come back unselected, and the whole window is left to repaint.
+TEST(Profile, LoadedObjectsAreDeselectedAndTheWholeWindowRepaints)
+{
+    testsupport::TempDir dir;
+    HWND window = testsupport::MakeTestWindow("load", 320, 240, true);
+    ::array.clear();
+    APToolArray.clear();
+    for (int i = 0; i < 3; ++i) {
+        APPOBJ* led = new WLED1(window, 10 + 30 * i, 10, 20, 20, "SQUARE LED");
+        led->IsSelected = 1;
+        ::array.push_back(led);
+    }
+    std::string path = dir.file("Selected.prf");
+    ASSERT_EQ(SaveProfile(path.c_str(), nullptr), 1);   // written while selected
+    ValidateRect(window, nullptr);
+    ASSERT_EQ(LoadProfile(path.c_str(), window), 1);
+    ASSERT_EQ(::array.size(), 3u);
+    for (APPOBJ* o : ::array) EXPECT_EQ(o->IsSelected, 0u);
+    RECT client, update;
+    GetClientRect(window, &client);
+    ASSERT_TRUE(GetUpdateRect(window, &update, FALSE));
+    EXPECT_TRUE(EqualRect(&client, &update));
+    ::array.clear();
+    DestroyWindow(window);
+}
