@@ -1,7 +1,8 @@
 #include "fileio.h"
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 unsigned long FWriteFailures = 0;
 
@@ -12,8 +13,8 @@ namespace {
 // outside the buffered bytes after a seek (the next read refills).
 struct ReadAhead {
     HANDLE file = nullptr;
-    std::vector<char> block;
-    unsigned long blockSize = 0;
+    std::unique_ptr<char[]> block;
+    size_t blockSize = 0;
     long long base = 0;
     long long at = 0;      // offset of the logical position from base
     size_t filled = 0;     // bytes of block holding file data
@@ -29,7 +30,7 @@ struct ReadAhead {
         to.QuadPart = position;
         if (!SetFilePointerEx(file, to, nullptr, FILE_BEGIN)) return false;
         DWORD got = 0;
-        if (!ReadFile(file, block.data(), DWORD(block.size()), &got, nullptr)) return false;
+        if (!ReadFile(file, block.get(), DWORD(blockSize), &got, nullptr)) return false;
         base = position;
         at = 0;
         filled = got;
@@ -47,7 +48,7 @@ struct ReadAhead {
             }
             size_t have = filled - size_t(at);
             size_t take = count - copied < have ? count - copied : have;
-            std::memcpy(out + copied, block.data() + at, take);
+            std::memcpy(out + copied, block.get() + at, take);
             at += (long long)take;
             copied += (unsigned long)take;
         }
@@ -65,9 +66,17 @@ void BeginBufferedRead(HANDLE file, unsigned long blockSize)
     if (g_readAhead.file) EndBufferedRead(g_readAhead.file);
     LARGE_INTEGER zero = {}, now = {};
     if (!SetFilePointerEx(file, zero, &now, FILE_CURRENT)) return;
+    // No larger than what the file holds from here (a small profile does not
+    // pay for a large block), and left unfilled: the reads fill it.
+    size_t bytes = blockSize;
+    LARGE_INTEGER size = {};
+    if (GetFileSizeEx(file, &size)) {
+        long long rest = std::max<long long>(size.QuadPart - now.QuadPart, 4096);
+        bytes = size_t(std::min<long long>(rest, blockSize));
+    }
     g_readAhead.file = file;
-    g_readAhead.blockSize = blockSize;
-    g_readAhead.block.assign(blockSize, 0);
+    g_readAhead.blockSize = bytes;
+    g_readAhead.block.reset(new char[bytes]);
     g_readAhead.base = now.QuadPart;
     g_readAhead.at = 0;
     g_readAhead.filled = 0;

@@ -98,10 +98,11 @@ TEST(Library, FileHelpersCountWholeTransfers)
     CloseHandle(ro);
 }
 
-// The same reads and seeks on a bare handle and through a small read-ahead
-// buffer give the same results, bytes and positions: reads that straddle a
-// block boundary, seeks back across one, and reads that run into the end of
-// the file inside a block.
+// The same reads and seeks on a bare handle and through a read-ahead buffer
+// give the same results, bytes and positions: with a small block, reads that
+// straddle a block boundary, seeks back across one, and reads that run into
+// the end of the file inside a block; with a large one, a block sized to the
+// file.
 TEST(Library, BufferedReadsMatchTheBareHandle)
 {
     testsupport::TempDir dir;
@@ -116,10 +117,10 @@ TEST(Library, BufferedReadsMatchTheBareHandle)
         {'r', 16}, {'s', -4}, {'r', 4},  {'s', 20}, {'r', 8},   {'r', 10}, {'t', 0},  {'r', 1},
         {'s', -200}, {'t', 0}, {'s', -50}, {'r', 50}, {'r', 1}, {'s', 10}, {'t', 0}, {'r', 1},
     };
-    auto run = [&](bool buffered, std::vector<long>& results, std::vector<uint8_t>& data) {
+    auto run = [&](unsigned long block, std::vector<long>& results, std::vector<uint8_t>& data) {
         HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(f, INVALID_HANDLE_VALUE);
-        if (buffered) BeginBufferedRead(f, 16);
+        if (block) BeginBufferedRead(f, block);
         for (const Step& step : steps) {
             if (step.op == 'r') {
                 std::vector<uint8_t> got(size_t(step.n) + 4, 0xCC);
@@ -130,19 +131,23 @@ TEST(Library, BufferedReadsMatchTheBareHandle)
             }
             results.push_back(FTell(f));
         }
-        if (buffered) EndBufferedRead(f);
+        if (block) EndBufferedRead(f);
         results.push_back((long)SetFilePointer(f, 0, nullptr, FILE_CURRENT));
         CloseHandle(f);
     };
-    std::vector<long> bare, viaBuffer;
-    std::vector<uint8_t> bareData, bufferData;
-    run(false, bare, bareData);
-    run(true, viaBuffer, bufferData);
-    EXPECT_EQ(viaBuffer, bare);
-    // Read bytes match, and a short read at the end leaves the rest of the
-    // receiving buffer as it was in both.
-    EXPECT_EQ(bufferData, bareData);
+    std::vector<long> bare;
+    std::vector<uint8_t> bareData;
+    run(0, bare, bareData);
     EXPECT_EQ(std::count(bare.begin(), bare.end(), 0L) > 0, true) << "some reads came short";
+    for (unsigned long block : {16ul, 1ul << 20}) {
+        std::vector<long> viaBuffer;
+        std::vector<uint8_t> bufferData;
+        run(block, viaBuffer, bufferData);
+        EXPECT_EQ(viaBuffer, bare) << "block " << block;
+        // Read bytes match, and a short read at the end leaves the rest of
+        // the receiving buffer as it was in both.
+        EXPECT_EQ(bufferData, bareData) << "block " << block;
+    }
 }
 
 TEST(Library, TraceFileIsWritten)
