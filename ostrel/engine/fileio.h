@@ -21,9 +21,9 @@ OSTREL_API long FSeekCurrent(HANDLE file, long distance);
 
 OSTREL_API extern unsigned long FWriteFailures;
 
-// Reads of `file` go through a buffer of `blockSize` bytes from its current
-// position on (one file at a time; a second call moves the buffer to the new
-// file). EndBufferedRead puts the handle's own position where the reads
-// stopped.
+// Reads of `file` go through a buffer of at most `blockSize` bytes from its
+// current position on (one file at a time; a second call moves the buffer to
+// the new file). EndBufferedRead puts the handle's own position where the
+// reads stopped.
 OSTREL_API void BeginBufferedRead(HANDLE file, unsigned long blockSize = 1 << 20);
 OSTREL_API void EndBufferedRead(HANDLE file);
