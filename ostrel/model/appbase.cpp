@@ -453,13 +453,13 @@ int APPBase::InWindow(HWND window, RECT band, int layer, int b, int mode, int dx
 
 void APPBase::PaintFrame(HDC dc) const
 {
-    win::SavedDC saved(dc);
-    SetROP2(dc, R2_MASKPENNOT);
-    SelectObject(dc, GetStockObject(BLACK_PEN));
+    win::Select black(dc, GetStockObject(BLACK_PEN));
+    int mix = SetROP2(dc, R2_MASKPENNOT);
     int l = X + DrawX - 2, t = Y + DrawY - 2;
     int r = X + Width + DrawX + 2, btm = Y + Height + DrawY + 2;
     POINT pts[5] = {{l, t}, {r, t}, {r, btm}, {l, btm}, {l, t}};
     Polyline(dc, pts, 5);
+    SetROP2(dc, mix);
 }
 
 void APPBase::PaintLock(HDC dc, int x, int y) const
@@ -471,7 +471,7 @@ void APPBase::HighLite(HWND window, int, int, int, int)
 {
     if (IsHighlighted == 1) return;
     trap(TrhWnd, "Appbase::highlite");
-    win::WindowDC dc(window);
+    win::DrawDC dc(window);
     if (dc.get()) PaintFrame(dc);
     IsHighlighted = 1;
 }
@@ -488,7 +488,7 @@ void APPBase::UnHighLite(HWND window, int, int)
 void APPBase::ShowLock(HWND window, int dx, int dy, int)
 {
     if (!CheckLayer(Layer)) return;
-    win::WindowDC dc(window);
+    win::DrawDC dc(window);
     if (dc.get()) PaintLock(dc, X + dx, Y + dy);
 }
 

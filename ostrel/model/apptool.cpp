@@ -49,7 +49,7 @@ void APPTool::DrawPicture(HWND window, int dx, int dy, int layerA, int layerB, H
     IsHighlighted = 0;
     APPBase::Draw(window, dx, dy, layerA, layerB);
     if (picture) {
-        win::WindowDC dc(window);
+        win::DrawDC dc(window);
         BlitBitmap(dc, picture, X, Y, width, height);
     }
     DrawX = dx;

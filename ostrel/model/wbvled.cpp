@@ -179,7 +179,7 @@ void WBVLed001::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     if (uint8_t* state = DataMapByte(this)) State = *state;
     if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
-        win::WindowDC dc(window);
+        win::DrawDC dc(window);
         // The value does not change the drawing: a sunken box on the DC's
         // own white brush.
         if (dc.get()) DrawSunkenBox(dc, LEDRect, dx, dy, RGB(255, 255, 255));

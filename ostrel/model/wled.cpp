@@ -7,6 +7,7 @@
 #include "cdvdmap.h"
 #include "globals.h"
 #include "mimic.h"
+#include "pens.h"
 #include "win/scoped.h"
 #include "wprop.h"
 
@@ -24,32 +25,77 @@ void FocusOver(HWND window, const RECT& rect)
     DrawFocusRect(dc, &r);
 }
 
-void DrawSunkenBox(HDC dc, const RECT& box, int dx, int dy, COLORREF fill)
+namespace {
+
+const COLORREF Grey = RGB(0x80, 0x80, 0x80), Silver = RGB(0xC0, 0xC0, 0xC0);
+const COLORREF White = RGB(255, 255, 255), Black = RGB(0, 0, 0);
+
+// The boxes drawn with pens: a rectangle in the brush, then the shading
+// lines. The fills below lay down the same pixels for every box they take.
+void StrokeSunkenBox(HDC dc, int l, int t, int r, int b, COLORREF fill)
 {
     win::Brush brush(CreateSolidBrush(fill));
     win::Select useBrush(dc, brush);
+    PenFor grey(PS_SOLID, 2, Grey), silver(PS_SOLID, 2, Silver);
     {
-        win::Pen grey(CreatePen(PS_SOLID, 2, RGB(0x80, 0x80, 0x80)));
         win::Select usePen(dc, grey);
-        Rectangle(dc, box.left + dx, box.top + dy, box.right + dx, box.bottom + dy);
+        Rectangle(dc, l, t, r, b);
     }
-    win::Pen silver(CreatePen(PS_SOLID, 2, RGB(0xC0, 0xC0, 0xC0)));
     win::Select usePen(dc, silver);
-    MoveToEx(dc, box.right + dx - 1, box.top + dy, nullptr);
-    LineTo(dc, box.right + dx - 1, box.bottom + dy - 1);
-    LineTo(dc, box.left + dx + 1, box.bottom + dy - 1);
+    POINT at;
+    MoveToEx(dc, r - 1, t, &at);
+    LineTo(dc, r - 1, b - 1);
+    LineTo(dc, l + 1, b - 1);
+    MoveToEx(dc, at.x, at.y, nullptr);
+}
+
+void StrokeLampBox(HDC dc, int l, int t, int r, int b, COLORREF fill)
+{
+    win::Brush brush(CreateSolidBrush(fill));
+    win::Select useBrush(dc, brush);
+    Rectangle(dc, l, t, r, b);
+    PenFor white(PS_SOLID, 1, White);
+    win::Select usePen(dc, white);
+    POINT at;
+    MoveToEx(dc, r - 1, t + 1, &at);
+    LineTo(dc, l, t + 1);
+    LineTo(dc, l, b - 1);
+    MoveToEx(dc, at.x, at.y, nullptr);
+}
+
+}  // namespace
+
+void DrawSunkenBox(HDC dc, const RECT& box, int dx, int dy, COLORREF fill)
+{
+    int l = box.left + dx, t = box.top + dy, r = box.right + dx, b = box.bottom + dy;
+    // The 2-pixel pens reach one pixel above and left of the box and end on
+    // its right and bottom edges. Boxes under 3 x 3 (or upside down), other
+    // mix modes and palette colours keep the pens.
+    if (r - l < 3 || b - t < 3 || !PlainColor(fill) || !CopiesPlainly(dc)) {
+        StrokeSunkenBox(dc, l, t, r, b, fill);
+        return;
+    }
+    SolidFills fills(dc);
+    fills.Fill(l - 1, t - 1, r, b, Grey);
+    fills.Fill(r - 2, t - 1, r, b, Silver);
+    fills.Fill(l, b - 2, r - 2, b, Silver);
+    fills.Fill(l + 1, t + 1, r - 2, b - 2, fill);
 }
 
 void DrawLampBox(HDC dc, const RECT& box, int dx, int dy, COLORREF fill)
 {
-    win::Brush brush(CreateSolidBrush(fill));
-    win::Select useBrush(dc, brush);
-    Rectangle(dc, box.left + dx, box.top + dy, box.right + dx, box.bottom + dy);
-    win::Pen white(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
-    win::Select usePen(dc, white);
-    MoveToEx(dc, box.right + dx - 1, box.top + dy + 1, nullptr);
-    LineTo(dc, box.left + dx, box.top + dy + 1);
-    LineTo(dc, box.left + dx, box.bottom + dy - 1);
+    int l = box.left + dx, t = box.top + dy, r = box.right + dx, b = box.bottom + dy;
+    // The frame is the DC's pen: fills stand in for the stock black pen only.
+    if (r - l < 2 || b - t < 3 || !PlainColor(fill) || !CopiesPlainly(dc) ||
+        GetCurrentObject(dc, OBJ_PEN) != GetStockObject(BLACK_PEN)) {
+        StrokeLampBox(dc, l, t, r, b, fill);
+        return;
+    }
+    SolidFills fills(dc);
+    fills.Fill(l, t, r, b, Black);
+    fills.Fill(l, t + 1, r, t + 2, White);
+    fills.Fill(l, t + 2, l + 1, b - 1, White);
+    fills.Fill(l + 1, t + 2, r - 1, b - 1, fill);
 }
 
 namespace {
@@ -374,26 +420,30 @@ void WLED2::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     APPBase::Draw(window, dx, dy, layerA, layerB);
     ReadStatus();
     {
-        win::WindowDC dc(window);
-        if (dc.get()) {
-            if (IsSelected == 1) {
-                win::Pen ring(CreatePen(PS_SOLID, 5, RGB(0, 0, 0)));
-                win::Select usePen(dc, ring);
-                win::Select noFill(dc, GetStockObject(NULL_BRUSH));
-                SetROP2(dc, R2_NOTCOPYPEN);
-                Ellipse(dc, X + DrawX, Y + DrawY, X + Width + DrawX, Y + Height + DrawY);
-                SetROP2(dc, R2_COPYPEN);
-            }
-            win::Brush brush(CreateSolidBrush(Status == 1 ? OnColor : OffColor));
-            win::Select useBrush(dc, brush);
-            Ellipse(dc, LEDRect.left + dx, LEDRect.top + dy, LEDRect.right + dx, LEDRect.bottom + dy);
-            Ellipse(dc, LEDRect.left + dx + 3, LEDRect.top + dy + 3, LEDRect.right + dx - 3,
-                    LEDRect.bottom + dy - 3);
-        }
+        win::DrawDC dc(window);
+        if (dc.get()) DrawRoundLamp(dc, dx, dy);
     }
     DrawX = dx;
     DrawY = dy;
     DoLink(this, window);
+}
+
+// The selection ring (inverted, at the last draw offsets), then the lamp: a
+// disc in the state's colour in the DC's pen with a second disc inside it.
+void WLED2::DrawRoundLamp(HDC dc, int dx, int dy) const
+{
+    if (IsSelected == 1) {
+        PenFor ring(PS_SOLID, 5, Black);
+        win::Select usePen(dc, ring);
+        win::Select noFill(dc, GetStockObject(NULL_BRUSH));
+        int mix = SetROP2(dc, R2_NOTCOPYPEN);
+        Ellipse(dc, X + DrawX, Y + DrawY, X + Width + DrawX, Y + Height + DrawY);
+        SetROP2(dc, mix);
+    }
+    RECT r = LEDRect;
+    OffsetRect(&r, dx, dy);
+    DrawDiscs(dc, Status == 1 ? OnColor : OffColor,
+              {r, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}});
 }
 
 void WLED2::ReDraw(HWND window, int, int, int layerA, int layerB, bool)

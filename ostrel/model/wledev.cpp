@@ -9,6 +9,7 @@
 #include "cdvterm.h"
 #include "globals.h"
 #include "ledset1.h"
+#include "pens.h"
 #include "win/scoped.h"
 #include "wprop.h"
 
@@ -206,7 +207,7 @@ void WLed0003::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     if (EvList) EvList->Report(prev, Status, TerminalLabel());
     if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
-        win::WindowDC dc(window);
+        win::DrawDC dc(window);
         if (dc.get()) DrawSunkenBox(dc, LEDRect, dx, dy, Status == 1 ? OnColor : OffColor);
     }
     DrawX = dx;
@@ -306,13 +307,12 @@ void WLed0004::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     APPBase::Draw(window, dx, dy, layerA, layerB);
     if (IsSelected == 1) HighLite(window, layerA, layerB, dx, dy);
     {
-        win::WindowDC dc(window);
+        win::DrawDC dc(window);
         if (dc.get()) {
-            win::Brush brush(CreateSolidBrush(Status == 1 ? OnColor : OffColor));
-            win::Pen black(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
-            win::Select useBrush(dc, brush);
+            PenFor black(PS_SOLID, 1, RGB(0, 0, 0));
             win::Select usePen(dc, black);
-            Ellipse(dc, X + DrawX, Y + DrawY, X + Width + DrawX, Y + Height + DrawY);
+            DrawDiscs(dc, Status == 1 ? OnColor : OffColor,
+                      {RECT{X + DrawX, Y + DrawY, X + Width + DrawX, Y + Height + DrawY}});
         }
     }
     DrawX = dx;

@@ -150,16 +150,12 @@ void WSysBinDisp::Draw(HWND window, int dx, int dy, int layerA, int layerB)
 {
     if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
-        win::WindowDC dc(window);
+        win::DrawDC dc(window);
+        // The library's formatter draws no value (derived boxes of the
+        // plug-ins draw theirs), so no font is selected for it.
         if (dc.get()) {
             DrawSunkenBox(dc, BoxRect, dx, dy, BoxColor);
-            int oldMode = SetBkMode(dc, TRANSPARENT);
-            win::Font font(CreateFontA(BoxFontHeight, BoxFontWidth, 0, BoxFontOrientation, BoxFontWeight,
-                                       BoxFontItalic, FALSE, FALSE, BoxFontCharSet, OUT_DEFAULT_PRECIS,
-                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, BoxFontFace));
-            win::Select useFont(dc, font);
             if (Formatter) Formatter->DispData(dc, &BoxRect, dx, dy);
-            SetBkMode(dc, oldMode);
         }
     }
     DrawX = dx;

@@ -5,6 +5,7 @@
 #include "appref.h"
 #include "globals.h"
 #include "lineset1.h"
+#include "pens.h"
 #include "syscommon.h"
 #include "win/scoped.h"
 #include "wled.h"
@@ -71,13 +72,12 @@ void WSYSBKRect::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     // Only the part that needs repainting is filled; a rectangle that the
     // repainted area misses draws nothing at all.
     if (IntersectRect(&r, &RectArea, &SysPaint)) {
-        win::WindowDC dc(window);
+        win::DrawDC dc(window);
         if (dc.get()) {
-            win::Pen pen(CreatePen(PS_SOLID, 1, RectColor));
-            win::Brush brush(CreateSolidBrush(RectColor));
+            PenFor pen(PS_SOLID, 1, RectColor);
             win::Select usePen(dc, pen);
-            win::Select useBrush(dc, brush);
-            Rectangle(dc, r.left + dx - 1, r.top + dy - 1, r.right + dx, r.bottom + dy);
+            WithBrush(dc, RectColor,
+                      [&] { Rectangle(dc, r.left + dx - 1, r.top + dy - 1, r.right + dx, r.bottom + dy); });
             if (EqualRect(&r, &RectArea)) {
                 win::Select black(dc, GetStockObject(BLACK_PEN));
                 POINT border[5] = {{r.left + dx, r.top + dy},
@@ -225,12 +225,14 @@ void WSYSLine::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     if (!CheckLayer(LineLayer)) return;
     if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
-        win::WindowDC dc(window);
+        win::DrawDC dc(window);
         if (dc.get()) {
-            win::Pen pen(CreatePen(PS_SOLID, LineWidth, LineColor));
+            PenFor pen(PS_SOLID, LineWidth, LineColor);
             win::Select usePen(dc, pen);
-            MoveToEx(dc, LineStart.x + dx, LineStart.y + dy, nullptr);
+            POINT at;
+            MoveToEx(dc, LineStart.x + dx, LineStart.y + dy, &at);
             LineTo(dc, LineEnd.x + dx, LineEnd.y + dy);
+            MoveToEx(dc, at.x, at.y, nullptr);
         }
     }
     DrawX = dx;

@@ -161,7 +161,7 @@ void WSYSLED1::DrawLamp(HWND window, int dx, int dy, int layerA, int layerB)
 {
     if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
-        win::WindowDC dc(window);
+        win::DrawDC dc(window);
         if (dc.get()) DrawLampBox(dc, LedRect, dx, dy, LedState == 1 ? OnColor : OffColor);
     }
     DrawX = dx;

@@ -1,0 +1,102 @@
+#include "pens.h"
+
+#include <vector>
+
+#include "globals.h"
+#include "win/scoped.h"
+
+namespace {
+
+// Distinct pens kept at most: far more than a screen draws with, far fewer
+// than the process's GDI handles.
+const size_t TableBound = 256;
+
+struct KeptPen {
+    int style;
+    int width;
+    COLORREF color;
+    HPEN pen;
+};
+
+struct PenTable {
+    win::CriticalSection lock;   // drawing also happens on the request thread
+    std::vector<KeptPen> pens;   // few: a short scan beats hashing
+};
+
+PenTable& Table()
+{
+    static PenTable* table = new PenTable;
+    return *table;
+}
+
+// At unload. A thread that the ending process stopped while it held the
+// lock never gives it back: the pens then go with the process.
+void ReleaseSharedPens()
+{
+    PenTable& table = Table();
+    if (!table.lock.try_lock()) return;
+    for (KeptPen& kept : table.pens) DeleteObject(kept.pen);
+    table.pens.clear();
+    table.lock.unlock();
+}
+
+}  // namespace
+
+HPEN SharedPen(int style, int width, COLORREF color)
+{
+    PenTable& table = Table();
+    win::Lock lock(table.lock);
+    for (const KeptPen& kept : table.pens)
+        if (kept.style == style && kept.width == width && kept.color == color) return kept.pen;
+    if (table.pens.size() >= TableBound) return nullptr;
+    HPEN pen = CreatePen(style, width, color);
+    if (!pen) return nullptr;
+    if (table.pens.empty()) AddShutdownHook(ReleaseSharedPens);
+    table.pens.push_back({style, width, color, pen});
+    return pen;
+}
+
+PenFor::PenFor(int style, int width, COLORREF color) : pen_(SharedPen(style, width, color))
+{
+    if (!pen_) {
+        pen_ = CreatePen(style, width, color);
+        owned_ = pen_ != nullptr;
+    }
+}
+
+PenFor::~PenFor()
+{
+    if (owned_) DeleteObject(pen_);
+}
+
+SolidFills::SolidFills(HDC dc)
+    : dc_(dc), oldBrush_(SelectObject(dc, GetStockObject(DC_BRUSH))), oldColor_(GetDCBrushColor(dc)),
+      color_(oldColor_)
+{
+}
+
+SolidFills::~SolidFills()
+{
+    if (color_ != oldColor_) SetDCBrushColor(dc_, oldColor_);
+    if (oldBrush_) SelectObject(dc_, oldBrush_);
+}
+
+void SolidFills::Use(COLORREF color)
+{
+    if (color != color_) SetDCBrushColor(dc_, color);
+    color_ = color;
+}
+
+void SolidFills::Fill(int left, int top, int right, int bottom, COLORREF color)
+{
+    if (right <= left || bottom <= top) return;
+    Use(color);
+    PatBlt(dc_, left, top, right - left, bottom - top, PATCOPY);
+}
+
+void DrawDiscs(HDC dc, COLORREF color, std::initializer_list<RECT> discs)
+{
+    WithBrush(dc, color, [&] {
+        for (const RECT& r : discs) Ellipse(dc, r.left, r.top, r.right, r.bottom);
+    });
+}
