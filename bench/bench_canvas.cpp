@@ -6,7 +6,8 @@
 // one ReadFile takes for the same file's bytes. For counts up to 10000 it
 // then paints the loaded canvas: a full repaint into a memory DC the size of
 // the view (and onto the view's window), beside as many raw TextOut and
-// BitBlt calls on a memory DC as there are objects; then it drags one object
+// BitBlt calls on a memory DC as there are objects, and where the time goes
+// (the pass, the boxes, the texts); then it drags one object
 // with the mouse and prints the area that the release left to repaint and
 // the time that repaint takes. With --load it measures only the loads.
 #include <windows.h>
@@ -186,6 +187,37 @@ long UpdateArea(HWND view, RECT& box)
     return area;
 }
 
+// Where a full repaint's time goes: the pass alone (every object tested
+// against a repaint area that none reaches), the LEDs and the value
+// displays drawn without their texts (their texts taken off for the
+// measurement), and what is left for the texts.
+void Breakdown(HWND view, ViewBuffer& buffer, int objects, double full)
+{
+    RECT none = {ViewWidth - 1, ViewHeight - 1, ViewWidth, ViewHeight};
+    double pass = PaintTime(view, buffer, none, 5);
+    std::vector<APPOBJ*> all = ::array;
+    std::vector<APOLink*> texts;
+    for (APPOBJ* o : all) {
+        texts.push_back(o->TextChain);
+        o->TextChain = nullptr;
+    }
+    RECT whole = {0, 0, ViewWidth, ViewHeight};
+    auto only = [&](bool leds) {
+        ::array.clear();
+        for (APPOBJ* o : all)
+            if ((dynamic_cast<WLED1*>(o) != nullptr) == leds) ::array.push_back(o);
+        return PaintTime(view, buffer, whole, 5);
+    };
+    double leds = only(true), displays = only(false);
+    ::array = all;
+    for (size_t i = 0; i < all.size(); ++i) all[i]->TextChain = texts[i];
+    double perObject = 1e6 / objects;
+    std::printf("      per object: pass alone %.2f us; square LED %.2f us, value display %.2f us (boxes and "
+                "values, no texts); texts and the rest %.2f us\n",
+                pass * perObject, leds * 2e6 / objects, displays * 2e6 / objects,
+                (full - leds - displays) * perObject);
+}
+
 void Paint(HWND view, int objects)
 {
     RECT all = {0, 0, ViewWidth, ViewHeight};
@@ -201,6 +233,7 @@ void Paint(HWND view, int objects)
                 "%8.2f ms; reference: %d raw TextOut+BitBlt on a memory DC %6.2f ms, ratio %.1f\n",
                 objects, full * 1e3, objects <= 1000 ? "10 ms" : "100 ms", window * 1e3, objects, raw * 1e3,
                 raw > 0 ? full / raw : 0.0);
+    Breakdown(view, buffer, objects, full);
 
     // One object dragged by 30 pixels with the mouse while editing: what
     // the release invalidates, and the repaint of it.

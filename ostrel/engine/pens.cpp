@@ -69,15 +69,20 @@ PenFor::~PenFor()
     if (owned_) DeleteObject(pen_);
 }
 
-SolidFills::SolidFills(HDC dc)
-    : dc_(dc), oldBrush_(SelectObject(dc, GetStockObject(DC_BRUSH))), oldColor_(GetDCBrushColor(dc)),
-      color_(oldColor_)
+SolidFills::SolidFills(HDC dc) : dc_(dc)
 {
+    HGDIOBJ dcBrush = GetStockObject(DC_BRUSH);
+    bool lent = win::PaintDCLoan::Lends(dc);
+    if (GetCurrentObject(dc, OBJ_BRUSH) != dcBrush) {
+        HGDIOBJ previous = SelectObject(dc, dcBrush);
+        if (!lent) oldBrush_ = previous;
+    }
+    if (!lent) color_ = oldColor_ = GetDCBrushColor(dc);
 }
 
 SolidFills::~SolidFills()
 {
-    if (color_ != oldColor_) SetDCBrushColor(dc_, oldColor_);
+    if (oldColor_ != CLR_INVALID && color_ != oldColor_) SetDCBrushColor(dc_, oldColor_);
     if (oldBrush_) SelectObject(dc_, oldBrush_);
 }
 

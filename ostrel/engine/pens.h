@@ -41,10 +41,13 @@ inline bool PlainColor(COLORREF color) { return (color >> 24) == 0; }
 // Ellipse would with a solid pen and brush: the mix mode is the plain copy.
 inline bool CopiesPlainly(HDC dc) { return GetROP2(dc) == R2_COPYPEN; }
 
-// Solid fills on `dc` in the DC brush for the scope; the DC's brush and DC
-// brush colour come back at the end. Fill paints [left, right) x [top,
+// Solid fills on `dc` in the DC brush. Fill paints [left, right) x [top,
 // bottom), nothing when that is empty, ignoring the mix mode (see
-// CopiesPlainly) and taking plain colours only (see PlainColor).
+// CopiesPlainly) and taking plain colours only (see PlainColor). Selecting
+// costs more than a small fill, so the DC brush stays selected in a DC that
+// the canvas painter lends, for the next shape (the painter restores the DC
+// once at the end); elsewhere the DC's brush and DC brush colour come back
+// at the end of the scope.
 class OSTREL_API SolidFills {
 public:
     explicit SolidFills(HDC dc);
@@ -57,9 +60,9 @@ public:
 
 private:
     HDC dc_;
-    HGDIOBJ oldBrush_;
-    COLORREF oldColor_;
-    COLORREF color_;
+    HGDIOBJ oldBrush_ = nullptr;
+    COLORREF oldColor_ = CLR_INVALID;   // CLR_INVALID: left as it is at the end
+    COLORREF color_ = CLR_INVALID;      // the DC brush colour, when known
 };
 
 // Runs `draw` with a solid brush of `color` selected in `dc` (the DC brush

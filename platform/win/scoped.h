@@ -76,8 +76,8 @@ private:
 // thread is in force), a WindowDC of that window borrows the painter's DC,
 // its state saved on the way in and restored on the way out, instead of
 // asking the system for one more DC for every part of every object. The
-// borrower finds the painter's font and pen position, whatever the texts
-// drawn before it left selected (see DrawDC).
+// borrower finds the painter's font, brush and pen position, whatever the
+// texts and shapes drawn before it left selected (see DrawDC).
 class PaintDCLoan;
 class WindowDC {
 public:
@@ -101,7 +101,8 @@ private:
 // The DC that drawing code which puts back what it changes (scoped
 // selections, modes set and reset) draws on: the painter's lent DC as it
 // stands, without the cost of saving it, or else the window's own DC. Texts
-// may leave their font selected in a lent DC for the next text.
+// may leave their font, and solid fills the DC brush, selected in a lent DC
+// for the next one.
 class DrawDC {
 public:
     explicit DrawDC(HWND wnd);
@@ -127,6 +128,7 @@ public:
         wnd_ = wnd;
         dc_ = dc;
         font_ = dc ? GetCurrentObject(dc, OBJ_FONT) : nullptr;
+        brush_ = dc ? GetCurrentObject(dc, OBJ_BRUSH) : nullptr;
         if (dc) GetCurrentPositionEx(dc, &position_);
         current_ = this;
     }
@@ -147,13 +149,14 @@ public:
             if (l->dc_ == dc) return true;
         return false;
     }
-    // The lent DC with the painter's font and pen position back in place,
-    // for drawing code that takes the DC as a fresh one would be.
+    // The lent DC with the painter's font, brush and pen position back in
+    // place, for drawing code that takes the DC as a fresh one would be.
     static HDC LentAsPainterLeftIt(HWND wnd)
     {
         const PaintDCLoan* l = Find(wnd);
         if (!l) return nullptr;
         if (l->font_ && GetCurrentObject(l->dc_, OBJ_FONT) != l->font_) SelectObject(l->dc_, l->font_);
+        if (l->brush_ && GetCurrentObject(l->dc_, OBJ_BRUSH) != l->brush_) SelectObject(l->dc_, l->brush_);
         MoveToEx(l->dc_, l->position_.x, l->position_.y, nullptr);
         return l->dc_;
     }
@@ -169,6 +172,7 @@ private:
     HWND wnd_ = nullptr;
     HDC dc_ = nullptr;
     HGDIOBJ font_ = nullptr;
+    HGDIOBJ brush_ = nullptr;
     POINT position_ = {};
     PaintDCLoan* previous_;
     static inline thread_local PaintDCLoan* current_ = nullptr;

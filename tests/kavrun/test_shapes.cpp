@@ -21,6 +21,7 @@
 #include "sysgraphic.h"
 #include "sysled.h"
 #include "testsupport.h"
+#include "win/scoped.h"
 #include "wled.h"
 
 namespace {
@@ -349,4 +350,29 @@ TEST_F(Shapes, CanvasObjectsEqualTheirPenDrawing)
     Pixels onWindow = Capture(windowDC, cw, ch);
     ReleaseDC(window, windowDC);
     EXPECT_EQ(FirstDifference(onWindow, Capture(reference.dc(), cw, ch), cw), "");
+}
+
+// Shapes leave the DC brush selected in a lent DC for the next shape; code
+// that borrows the lent DC as a fresh one finds the painter's brush, font
+// and pen position again, and they stay after it.
+TEST_F(Shapes, ABorrowerFindsThePaintersBrush)
+{
+    testsupport::Dib dib(40, 30);
+    HDC dc = dib.dc();
+    HGDIOBJ painters = GetCurrentObject(dc, OBJ_BRUSH);
+    win::PaintDCLoan loan(window, dc);
+    SelectObject(dc, GetStockObject(DC_BRUSH));
+    SetDCBrushColor(dc, RGB(1, 2, 3));
+    MoveToEx(dc, 7, 8, nullptr);
+    {
+        win::WindowDC borrowed(window);
+        ASSERT_EQ(borrowed.get(), dc);
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), painters);
+        POINT at;
+        GetCurrentPositionEx(dc, &at);
+        EXPECT_EQ(at.x, 0);
+        EXPECT_EQ(at.y, 0);
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    }
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), painters) << "the borrower's own change is undone";
 }
