@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "globals.h"
 #include "iobase.h"
+#include "pens.h"
 #include "win/scoped.h"
 
 DragEntries pointlist;
@@ -44,12 +45,19 @@ void PaintGrid(HDC dc, const RECT& paint)
 {
     // A grid size of 0 would divide by zero: no grid then.
     if (XGridSize == 0 || YGridSize == 0) return;
-    win::Pen pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
-    win::Select keep(dc, pen);
     int columns = paint.right / XGridSize, rows = paint.bottom / YGridSize;
+    // A dot is the first pixel of a one-pixel black line: one call to set
+    // it where the mix mode copies, the line elsewhere.
+    bool plain = CopiesPlainly(dc);
+    PenFor black(PS_SOLID, 1, RGB(0, 0, 0));
+    win::Select keep(dc, plain ? nullptr : black.get());
     for (int j = 0; j < columns; ++j)
         for (int k = 0; k < rows; ++k) {
             int x = XGridSize * j, y = YGridSize * k;
+            if (plain) {
+                SetPixelV(dc, x, y, RGB(0, 0, 0));
+                continue;
+            }
             MoveToEx(dc, x, y, nullptr);
             LineTo(dc, x + 1, y + 1);
         }

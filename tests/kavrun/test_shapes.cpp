@@ -202,6 +202,8 @@ protected:
         ::array.clear();
         DestroyWindow(window);
         AppState = 0;
+        GSnap = false;
+        XGridSize = YGridSize = 20;
     }
     HWND window = nullptr;
 };
@@ -252,6 +254,9 @@ TEST_F(Shapes, CanvasObjectsEqualTheirPenDrawing)
 
     RECT all = {0, 0, W, H};
     AppState = 0;   // editing: lock marks and selection frames show
+    GSnap = true;   // and the grid
+    XGridSize = 15;
+    YGridSize = 20;
     testsupport::Dib ours(W, H), reference(W, H);
     PaintCanvas(window, ours.dc(), 0, 0, all);
 
@@ -330,6 +335,11 @@ TEST_F(Shapes, CanvasObjectsEqualTheirPenDrawing)
     blitLock();
     frame(chosen);
     ReferenceLampBox(dc, chosen->LEDRect, 0, 0, chosen->OffColor);
+    for (int x = 0; x + XGridSize <= W; x += XGridSize)
+        for (int y = 0; y + YGridSize <= H; y += YGridSize) {
+            MoveToEx(dc, x, y, nullptr);
+            LineTo(dc, x + 1, y + 1);
+        }
     GdiFlush();
 
     Pixels got = Capture(ours.dc(), W, H), expected = Capture(reference.dc(), W, H);
