@@ -133,11 +133,12 @@ OSTREL_API uint8_t* DataMapByte(const CDvIODevice* point);
 // A focus rectangle over `rect` on the window (drawn twice, it is gone).
 void FocusOver(HWND window, const RECT& rect);
 // A sunken box: `box` moved by dx, dy, filled in `fill` inside a grey frame,
-// with a silver shade along its right and bottom edges. Both boxes restore
-// what they change in the DC.
+// with a silver shade along its right and bottom edges.
 OSTREL_API void DrawSunkenBox(HDC dc, const RECT& box, int dx, int dy, COLORREF fill);
-// A lamp box: `box` moved by dx, dy, filled in `fill` inside a black frame,
-// with a white bevel along its top and left edges.
+// A lamp box: `box` moved by dx, dy, filled in `fill` inside a black frame
+// (the DC's pen), with a white bevel along its top and left edges.
+// Both boxes put back what they change in the DC, but for the DC brush that
+// solid fills leave in a lent DC (see SolidFills).
 OSTREL_API void DrawLampBox(HDC dc, const RECT& box, int dx, int dy, COLORREF fill);
 
 // Objects that keep a drawing rectangle equal to their box (`box`):
