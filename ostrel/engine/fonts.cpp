@@ -15,9 +15,15 @@ namespace {
 // the process's GDI handles.
 const size_t TableBound = 512;
 
+// Strings measured in one font kept at most; a screen whose values keep
+// changing starts over rather than growing without end.
+const size_t ExtentBound = 4096;
+
 struct FontTable {
     win::CriticalSection lock;   // texts are also drawn from the request thread
     std::unordered_map<std::string, HFONT> fonts;
+    // The extents of the strings drawn in each shared font, by font.
+    std::unordered_map<HFONT, std::unordered_map<std::string, SIZE>> extents;
 };
 
 FontTable& Table()
@@ -34,6 +40,7 @@ void ReleaseSharedFonts()
     if (!table.lock.try_lock()) return;
     for (auto& entry : table.fonts) DeleteObject(entry.second);
     table.fonts.clear();
+    table.extents.clear();
     table.lock.unlock();
 }
 
@@ -83,7 +90,27 @@ HFONT SharedFont(const LOGFONTA& settings)
     if (!font) return nullptr;
     if (table.fonts.empty()) AddShutdownHook(ReleaseSharedFonts);
     table.fonts.emplace(std::move(key), font);
+    table.extents[font];
     return font;
+}
+
+bool SharedTextExtent(HFONT font, HDC dc, const char* text, int length, SIZE& size)
+{
+    if (!font || !text || length < 0) return false;
+    FontTable& table = Table();
+    win::Lock lock(table.lock);
+    auto shared = table.extents.find(font);
+    if (shared == table.extents.end()) return false;
+    std::string key(text, size_t(length));
+    auto found = shared->second.find(key);
+    if (found != shared->second.end()) {
+        size = found->second;
+        return true;
+    }
+    if (!GetTextExtentPoint32A(dc, text, length, &size)) return false;
+    if (shared->second.size() >= ExtentBound) shared->second.clear();
+    shared->second.emplace(std::move(key), size);
+    return true;
 }
 
 TextFont::TextFont(const LOGFONTA& settings) : font_(SharedFont(settings))

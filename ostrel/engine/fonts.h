@@ -18,6 +18,12 @@ OSTREL_API LOGFONTA FontSettingsOf(int height, int width, int orientation, int w
 // the table is full (see TextFont).
 OSTREL_API HFONT SharedFont(const LOGFONTA& settings);
 
+// The extent of `text` in the shared font `font` as GetTextExtentPoint32A
+// gives it on `dc`, a display DC in MM_TEXT that holds the font: measured
+// the first time, then kept with the font (every display DC measures a font
+// alike). False, and nothing kept, when `font` is not a shared font.
+OSTREL_API bool SharedTextExtent(HFONT font, HDC dc, const char* text, int length, SIZE& size);
+
 // A font for one drawing: the shared one, or (past the table's bound of
 // distinct fonts, a profile with a font per text) a font of its own that
 // goes with the scope.

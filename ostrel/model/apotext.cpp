@@ -6,6 +6,7 @@
 #include "fileio.h"
 #include "fonts.h"
 #include "globals.h"
+#include "textline.h"
 #include "win/scoped.h"
 
 // ---------------------------------------------------------------------------
@@ -226,7 +227,7 @@ void APOText::DrawOn(HDC dc, const APPBase* owner, bool onDC)
     COLORREF oldColor = SetTextColor(dc, TextColor);
     int oldMode = SetBkMode(dc, TRANSPARENT);
     // A stored format never lets DrawText write into the text.
-    DrawTextA(dc, Text, -1, &TextRect, DrawFlags & ~UINT(DT_MODIFYSTRING));
+    DrawTextLine(dc, Text, TextRect, DrawFlags & ~UINT(DT_MODIFYSTRING));
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldColor);
     SetTextAlign(dc, oldAlign);
@@ -338,7 +339,7 @@ void APOCText::DrawCentred(HDC dc, const APPBase* owner)
     SetTextColor(dc, CTextColor);
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, CBkColor);
-    DrawTextA(dc, Text, -1, &TextRect, DefaultFlags);
+    DrawTextLine(dc, Text, TextRect, DefaultFlags);
     SetTextAlign(dc, oldAlign);
     SetBkMode(dc, oldMode);
     SetBkColor(dc, oldBk);

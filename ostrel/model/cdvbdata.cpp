@@ -10,6 +10,7 @@
 #include "apptool.h"
 #include "fileio.h"
 #include "fonts.h"
+#include "textline.h"
 #include "win/scoped.h"
 
 const char DataTypeNames[DataTypeCount][DataTypeNameSize] = {
@@ -135,19 +136,6 @@ void CDvBData::DispData(HDC, RECT*, int, int, unsigned short) {}
 void CDvBData::DispData(HDC, RECT*, int, int, float, float, int, int, int, unsigned short) {}
 void CDvBData::DispData(HWND, RECT*, int, int, float, float, int, int, int, unsigned short) {}
 
-void CDvBData::DrawValueText(HDC dc, const RECT& rect, const char* text, unsigned short justify)
-{
-    if (!dc || !text) return;
-    UINT flags;
-    if (justify == 0) flags = DT_SINGLELINE | DT_BOTTOM | DT_CENTER;
-    else if (justify == 1) flags = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
-    else return;
-    int oldMode = SetBkMode(dc, TRANSPARENT);
-    RECT r = rect;
-    DrawTextA(dc, text, -1, &r, flags);
-    SetBkMode(dc, oldMode);
-}
-
 namespace {
 
 RECT Moved(const RECT* rect, int dx, int dy)
@@ -158,25 +146,56 @@ RECT Moved(const RECT* rect, int dx, int dy)
 }
 
 // The window forms draw through the device-context forms: the window's
-// context with the owning display's value font selected.
+// context, with the owning display's value font for the value texts drawn
+// on it meanwhile (DrawValueText). The font is not selected up front: in
+// the painter's DC the value goes through a scratch DC that holds it, and
+// the painter's DC keeps the font of the texts around the value.
 class ValueDC {
 public:
-    ValueDC(HWND window, const CDvBData& data) : dc_(window)
+    ValueDC(HWND window, const CDvBData& data) : dc_(window), outer_(current_)
     {
         LOGFONTA settings;
         if (!dc_.get() || !data.OwnerFont(settings)) return;
         font_.reset(new TextFont(settings));
-        useFont_.reset(new FontInDC(dc_.get(), *font_));
+        current_ = this;
     }
+    ~ValueDC() { if (current_ == this) current_ = outer_; }
+    ValueDC(const ValueDC&) = delete;
+    ValueDC& operator=(const ValueDC&) = delete;
     HDC get() const { return dc_.get(); }
+
+    // The value font for texts drawn on `dc` now, or null (the DC's font).
+    static const TextFont* FontFor(HDC dc)
+    {
+        for (const ValueDC* v = current_; v; v = v->outer_)
+            if (v->dc_.get() == dc) return v->font_.get();
+        return nullptr;
+    }
 
 private:
     win::DrawDC dc_;
     std::unique_ptr<TextFont> font_;
-    std::unique_ptr<FontInDC> useFont_;   // declared last: leaves first
+    const ValueDC* outer_;
+    static thread_local const ValueDC* current_;
 };
 
+thread_local const ValueDC* ValueDC::current_ = nullptr;
+
 }  // namespace
+
+void CDvBData::DrawValueText(HDC dc, const RECT& rect, const char* text, unsigned short justify)
+{
+    if (!dc || !text) return;
+    UINT flags;
+    if (justify == 0) flags = DT_SINGLELINE | DT_BOTTOM | DT_CENTER;
+    else if (justify == 1) flags = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+    else return;
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    RECT r = rect;
+    if (const TextFont* font = ValueDC::FontFor(dc)) DrawTextLine(dc, *font, text, r, flags);
+    else DrawTextLine(dc, text, r, flags);
+    SetBkMode(dc, oldMode);
+}
 
 // ---- WIOBint ------------------------------------------------------------------------
 
