@@ -78,14 +78,6 @@ void Background(HDC dc, int w, int h)
 
 using Pixels = std::vector<COLORREF>;
 
-Pixels Read(const testsupport::Dib& dib)
-{
-    Pixels p;
-    for (int y = 0; y < dib.height(); ++y)
-        for (int x = 0; x < dib.width(); ++x) p.push_back(dib.pixel(x, y));
-    return p;
-}
-
 int Differing(const Pixels& a, const Pixels& b)
 {
     int n = 0;
@@ -126,12 +118,12 @@ TEST(TextLine, EqualsDrawTextOnAMemoryDC)
         for (UINT flags : Formats)
             for (const Sample& s : Samples) {
                 Background(expected.dc(), W, H);
-                Pixels blank = Read(expected);
+                Pixels blank = expected.pixels();
                 DrawCase(expected.dc(), font, s, flags, false);
                 Background(actual.dc(), W, H);
                 DrawCase(actual.dc(), font, s, flags, true);
-                Pixels want = Read(expected);
-                EXPECT_EQ(Differing(want, Read(actual)), 0) << Name(settings, s, flags);
+                Pixels want = expected.pixels();
+                EXPECT_EQ(Differing(want, actual.pixels()), 0) << Name(settings, s, flags);
                 drawn += Differing(want, blank) > 0;
             }
     }
@@ -155,7 +147,7 @@ TEST(TextLine, EqualsDrawTextOnAWindowAndKeepsItsClipping)
                     IntersectClipRect(dc, 0, 0, 50, 45);   // a repaint that cuts through the texts
                     DrawCase(dc, font, s, flags, laidOut);
                     ReleaseDC(screen.hwnd(), dc);
-                    (laidOut ? got : want) = Read(screen.Grab());
+                    (laidOut ? got : want) = screen.Grab().pixels();
                 }
                 EXPECT_EQ(Differing(want, got), 0) << Name(settings, s, flags);
             }
@@ -190,13 +182,13 @@ TEST(TextLine, ValuesInAPaintPassAsEachDrawnAlone)
 
     screen.Clear();
     for (APPOBJ* o : ::array) o->ReDraw(screen.hwnd(), 0, 0, -1, -1, true);
-    Pixels alone = Read(screen.Grab());
+    Pixels alone = screen.Grab().pixels();
 
     const RECT paints[] = {{0, 0, VW, VH}, {13, 9, 300, 77}};
     for (const RECT& paint : paints) {
         testsupport::Dib memory(VW, VH);
         PaintCanvas(screen.hwnd(), memory.dc(), 0, 0, paint);
-        Pixels pass = Read(memory);
+        Pixels pass = memory.pixels();
         int differing = 0, inside = 0;
         for (int y = paint.top; y < paint.bottom; ++y)
             for (int x = paint.left; x < paint.right; ++x) {

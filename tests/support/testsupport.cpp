@@ -196,6 +196,17 @@ COLORREF Dib::pixel(int x, int y) const
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
+std::vector<COLORREF> Dib::pixels() const
+{
+    GdiFlush();
+    std::vector<COLORREF> all(size_t(w_) * size_t(h_));
+    for (size_t i = 0; i < all.size(); ++i) {
+        uint32_t v = bits_[i];
+        all[i] = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+    return all;
+}
+
 void Dib::fill(COLORREF color)
 {
     HBRUSH brush = CreateSolidBrush(color);

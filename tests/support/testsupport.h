@@ -112,6 +112,7 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
     COLORREF pixel(int x, int y) const;   // 0x00BBGGRR
+    std::vector<COLORREF> pixels() const; // every pixel, row by row
     void fill(COLORREF color);
     int count(COLORREF color) const;      // pixels of exactly this colour
     // The pixels of exactly this colour inside `area` (all of the DIB when
