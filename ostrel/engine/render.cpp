@@ -10,6 +10,7 @@
 #include "globals.h"
 #include "iobase.h"
 #include "pens.h"
+#include "textline.h"
 #include "win/scoped.h"
 
 DragEntries pointlist;
@@ -102,7 +103,10 @@ void RenderArray(HWND window, int dx, int dy, int, RECT paint)
     HDC dc = GetDC(window);
     HRGN region = CreateRectRgnIndirect(&paint);
     if (dc && region) SelectClipRgn(dc, region);
-    PaintCanvas(window, dc, dx, dy, paint);
+    {
+        WindowTextPass texts(window, dc);
+        PaintCanvas(window, dc, dx, dy, paint);
+    }
     if (dc) {
         SelectClipRgn(dc, nullptr);
         ReleaseDC(window, dc);

@@ -166,7 +166,68 @@ bool DrawThroughScratch(HDC dc, HFONT font, const char* text, int length, const 
     return true;
 }
 
+// The second DC of a window pass in the state of `dc` that a line draws
+// with, holding `font`.
+void Mirror(HDC second, HDC dc, HFONT font)
+{
+    if (GetCurrentObject(second, OBJ_FONT) != font) SelectObject(second, font);
+    SetTextColor(second, GetTextColor(dc));
+    SetBkMode(second, GetBkMode(dc));
+    SetBkColor(second, GetBkColor(dc));
+    SetTextAlign(second, GetTextAlign(dc));
+}
+
 }  // namespace
+
+// ---- window passes ------------------------------------------------------------------
+
+thread_local WindowTextPass* WindowTextPass::current_ = nullptr;
+
+WindowTextPass::WindowTextPass(HWND window, HDC dc) : window_(window), dc_(dc), outer_(current_)
+{
+    current_ = this;
+}
+
+WindowTextPass::~WindowTextPass()
+{
+    current_ = outer_;
+    if (!second_) return;
+    SelectObject(second_, secondFont_);
+    SelectClipRgn(second_, nullptr);
+    ReleaseDC(window_, second_);
+}
+
+HDC WindowTextPass::SecondDC(HDC dc)
+{
+    WindowTextPass* pass = current_;
+    while (pass && pass->dc_ != dc) pass = pass->outer_;
+    if (!pass || !pass->window_) return nullptr;
+    if (pass->second_) return pass->second_;
+    // Laid out like `dc`: the client area's origin, no mapping.
+    POINT viewport = {}, origin = {};
+    GetViewportOrgEx(dc, &viewport);
+    GetWindowOrgEx(dc, &origin);
+    if (viewport.x || viewport.y || origin.x || origin.y || GetMapMode(dc) != MM_TEXT ||
+        GetGraphicsMode(dc) != GM_COMPATIBLE)
+        return nullptr;
+    HDC second = GetDC(pass->window_);
+    if (second == dc) pass->window_ = nullptr;   // a window with a DC of its own: not again in this pass
+    if (!second || second == dc) return nullptr;
+    HRGN clip = CreateRectRgn(0, 0, 0, 0);
+    int clipped = clip ? GetClipRgn(dc, clip) : -1;
+    if (clipped < 0 || (clipped == 1 && SelectClipRgn(second, clip) == ERROR)) {
+        if (clip) DeleteObject(clip);
+        ReleaseDC(pass->window_, second);
+        pass->window_ = nullptr;   // not again in this pass
+        return nullptr;
+    }
+    DeleteObject(clip);
+    pass->second_ = second;
+    pass->secondFont_ = GetCurrentObject(second, OBJ_FONT);
+    return second;
+}
+
+// ---- drawing ------------------------------------------------------------------------
 
 void DrawTextLine(HDC dc, const char* text, RECT& rect, UINT flags)
 {
@@ -187,6 +248,11 @@ void DrawTextLine(HDC dc, const TextFont& font, const char* text, RECT& rect, UI
 {
     if (!dc || !text) return;
     if (font.get() && font.shared() && GetCurrentObject(dc, OBJ_FONT) != font.get() && win::PaintDCLoan::Lends(dc)) {
+        if (HDC second = WindowTextPass::SecondDC(dc)) {
+            Mirror(second, dc, font.get());
+            DrawTextLine(second, text, rect, flags);
+            return;
+        }
         int length = LaidOutLength(text, flags);
         if (length == 0) return;
         if (length > 0 && PlainDisplayDC(dc) && DrawThroughScratch(dc, font.get(), text, length, rect, flags)) return;

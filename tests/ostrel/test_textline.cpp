@@ -184,20 +184,36 @@ TEST(TextLine, ValuesInAPaintPassAsEachDrawnAlone)
     for (APPOBJ* o : ::array) o->ReDraw(screen.hwnd(), 0, 0, -1, -1, true);
     Pixels alone = screen.Grab().pixels();
 
+    // Into a memory DC (a back buffer) and onto the window.
     const RECT paints[] = {{0, 0, VW, VH}, {13, 9, 300, 77}};
-    for (const RECT& paint : paints) {
-        testsupport::Dib memory(VW, VH);
-        PaintCanvas(screen.hwnd(), memory.dc(), 0, 0, paint);
-        Pixels pass = memory.pixels();
-        int differing = 0, inside = 0;
-        for (int y = paint.top; y < paint.bottom; ++y)
-            for (int x = paint.left; x < paint.right; ++x) {
-                differing += pass[size_t(y * VW + x)] != alone[size_t(y * VW + x)];
-                inside += alone[size_t(y * VW + x)] != RGB(255, 255, 255);
+    for (const RECT& paint : paints)
+        for (bool onWindow : {false, true}) {
+            testsupport::Dib memory(VW, VH);
+            Pixels pass;
+            if (onWindow) {
+                screen.Clear();
+                RenderArray(screen.hwnd(), 0, 0, -1, paint);
+                pass = screen.Grab().pixels();
+            } else {
+                PaintCanvas(screen.hwnd(), memory.dc(), 0, 0, paint);
+                pass = memory.pixels();
             }
-        EXPECT_EQ(differing, 0) << "paint " << paint.left << "," << paint.top << " " << paint.right << "x" << paint.bottom;
-        EXPECT_GT(inside, 1000);
-    }
+            int differing = 0, inside = 0, outside = 0;
+            for (int y = 0; y < VH; ++y)
+                for (int x = 0; x < VW; ++x) {
+                    size_t i = size_t(y * VW + x);
+                    if (x >= paint.left && x < paint.right && y >= paint.top && y < paint.bottom) {
+                        differing += pass[i] != alone[i];
+                        inside += alone[i] != RGB(255, 255, 255);
+                    } else {
+                        outside += pass[i] != RGB(255, 255, 255);
+                    }
+                }
+            EXPECT_EQ(differing, 0) << (onWindow ? "window" : "memory") << ", paint " << paint.left << ","
+                                    << paint.top << " to " << paint.right << "," << paint.bottom;
+            EXPECT_EQ(outside, 0) << "nothing drawn outside the repaint";
+            EXPECT_GT(inside, 1000);
+        }
     for (APPOBJ* o : ::array) delete o;
     ::array.clear();
     AppState = 0;
