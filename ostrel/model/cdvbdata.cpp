@@ -148,8 +148,8 @@ RECT Moved(const RECT* rect, int dx, int dy)
 // The window forms draw through the device-context forms: the window's
 // context, with the owning display's value font for the value texts drawn
 // on it meanwhile (DrawValueText). The font is not selected up front: in
-// the painter's DC the value goes through a scratch DC that holds it, and
-// the painter's DC keeps the font of the texts around the value.
+// the painter's DC the value is drawn without selecting it there (see
+// DrawTextLine), so the DC keeps the font of the texts around the value.
 class ValueDC {
 public:
     ValueDC(HWND window, const CDvBData& data) : dc_(window), outer_(current_)
