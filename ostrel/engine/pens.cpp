@@ -105,3 +105,13 @@ void DrawDiscs(HDC dc, COLORREF color, std::initializer_list<RECT> discs)
         for (const RECT& r : discs) Ellipse(dc, r.left, r.top, r.right, r.bottom);
     });
 }
+
+void DrawStraightLine(HDC dc, int width, COLORREF color, int x1, int y1, int x2, int y2)
+{
+    PenFor pen(PS_SOLID, width, color);
+    win::Select usePen(dc, pen);
+    POINT at;
+    MoveToEx(dc, x1, y1, &at);
+    LineTo(dc, x2, y2);
+    MoveToEx(dc, at.x, at.y, nullptr);
+}

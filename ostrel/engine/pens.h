@@ -86,3 +86,7 @@ void WithBrush(HDC dc, COLORREF color, Draw&& draw)
 // Ellipses in `discs`, one after the other, each in the DC's pen filled in
 // `color`.
 OSTREL_API void DrawDiscs(HDC dc, COLORREF color, std::initializer_list<RECT> discs);
+
+// A solid line of `width` in `color` from (x1, y1) to (x2, y2), as LineTo
+// draws it; the DC's pen and pen position come back afterwards.
+OSTREL_API void DrawStraightLine(HDC dc, int width, COLORREF color, int x1, int y1, int x2, int y2);

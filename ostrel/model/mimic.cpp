@@ -5,6 +5,7 @@
 #include "appref.h"
 #include "fileio.h"
 #include "globals.h"
+#include "pens.h"
 #include "win/scoped.h"
 
 namespace {
@@ -252,11 +253,10 @@ bool MimicSeg::Shown() const
 void MimicSeg::DrawLine(HWND window) const
 {
     if (!Line || !window) return;
-    win::WindowDC dc(window);
-    win::Pen pen(CreatePen(PS_SOLID, PenWidth, Color));
-    win::Select select(dc, pen);
-    MoveToEx(dc, int16_t(Line->x1), int16_t(Line->y1), nullptr);
-    LineTo(dc, int16_t(Line->x2), int16_t(Line->y2));
+    win::DrawDC dc(window);
+    if (dc.get())
+        DrawStraightLine(dc, PenWidth, Color, int16_t(Line->x1), int16_t(Line->y1), int16_t(Line->x2),
+                         int16_t(Line->y2));
 }
 
 void MimicSeg::Draw(HWND window, int dx, int dy)

@@ -1,6 +1,7 @@
 #include "netview.h"
 
 #include "globals.h"
+#include "pens.h"
 #include "wled.h"
 #include "win/scoped.h"
 
@@ -53,12 +54,10 @@ CDvNetView::~CDvNetView()
 void CDvNetView::DrawLine(HWND window, COLORREF color) const
 {
     if (!ApLFirst) return;
-    win::WindowDC dc(window);
-    if (!dc.get()) return;
-    win::Pen pen(CreatePen(PS_SOLID, PenWidth, color));
-    win::Select use(dc, pen);
-    MoveToEx(dc, ApLFirst->x1 + DrawX, ApLFirst->y1 + DrawY, nullptr);
-    LineTo(dc, ApLFirst->x2 + DrawX, ApLFirst->y2 + DrawY);
+    win::DrawDC dc(window);
+    if (dc.get())
+        DrawStraightLine(dc, PenWidth, color, ApLFirst->x1 + DrawX, ApLFirst->y1 + DrawY, ApLFirst->x2 + DrawX,
+                         ApLFirst->y2 + DrawY);
 }
 
 void CDvNetView::Draw(HWND window, int dx, int dy, int, int)

@@ -226,14 +226,9 @@ void WSYSLine::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
         win::DrawDC dc(window);
-        if (dc.get()) {
-            PenFor pen(PS_SOLID, LineWidth, LineColor);
-            win::Select usePen(dc, pen);
-            POINT at;
-            MoveToEx(dc, LineStart.x + dx, LineStart.y + dy, &at);
-            LineTo(dc, LineEnd.x + dx, LineEnd.y + dy);
-            MoveToEx(dc, at.x, at.y, nullptr);
-        }
+        if (dc.get())
+            DrawStraightLine(dc, LineWidth, LineColor, LineStart.x + dx, LineStart.y + dy, LineEnd.x + dx,
+                             LineEnd.y + dy);
     }
     DrawX = dx;
     DrawY = dy;

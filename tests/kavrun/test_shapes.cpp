@@ -2,8 +2,8 @@
 // the pixels that the same shapes drawn with pens and brushes of their own
 // (created for the drawing, as plain GDI code does) lay down: the sunken and
 // lamp boxes for every small size and odd placements, on a memory DC and on
-// a real window; round LEDs, background rectangles, lines, lock marks and
-// selection frames in one canvas pass.
+// a real window; round LEDs, background rectangles, lines, network cables,
+// lock marks, selection frames and grid dots in one canvas pass.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -16,6 +16,7 @@
 
 #include "apptool.h"
 #include "globals.h"
+#include "netview.h"
 #include "render.h"
 #include "sysbindisp.h"
 #include "sysgraphic.h"
@@ -249,7 +250,8 @@ TEST_F(Shapes, CanvasObjectsEqualTheirPenDrawing)
     locked->SetLock();
     auto* chosen = new WLED1(window, 60, 120, 30, 20, "SQUARE LED");
     chosen->IsSelected = 1;
-    for (APPOBJ* o : std::vector<APPOBJ*>{round, ringed, back, line, thin, lamp, box, locked, chosen})
+    auto* cable = new CDvNetView(window, 200, 120, 90, 50, "cable");
+    for (APPOBJ* o : std::vector<APPOBJ*>{round, ringed, back, line, thin, lamp, box, locked, chosen, cable})
         ::array.push_back(o);
 
     RECT all = {0, 0, W, H};
@@ -309,15 +311,16 @@ TEST_F(Shapes, CanvasObjectsEqualTheirPenDrawing)
         DeleteObject(pen);
         DeleteObject(brush);
     }
-    for (WSYSLine* l : {line, thin}) {
+    auto straight = [&](int width, COLORREF color, POINT from, POINT to) {
         int saved = SaveDC(dc);
-        HPEN pen = CreatePen(PS_SOLID, l->LineWidth, l->LineColor);
+        HPEN pen = CreatePen(PS_SOLID, width, color);
         SelectObject(dc, pen);
-        MoveToEx(dc, l->LineStart.x, l->LineStart.y, nullptr);
-        LineTo(dc, l->LineEnd.x, l->LineEnd.y);
+        MoveToEx(dc, from.x, from.y, nullptr);
+        LineTo(dc, to.x, to.y);
         RestoreDC(dc, saved);
         DeleteObject(pen);
-    }
+    };
+    for (WSYSLine* l : {line, thin}) straight(l->LineWidth, l->LineColor, l->LineStart, l->LineEnd);
     ReferenceLampBox(dc, lamp->LedRect, 0, 0, lamp->OffColor);
     ReferenceSunkenBox(dc, box->BoxRect, 0, 0, box->BoxColor);
     // A locked object shows its lock under its box and again on top.
@@ -335,6 +338,7 @@ TEST_F(Shapes, CanvasObjectsEqualTheirPenDrawing)
     blitLock();
     frame(chosen);
     ReferenceLampBox(dc, chosen->LEDRect, 0, 0, chosen->OffColor);
+    straight(CDvNetView::PenWidth, Black, {200, 120}, {290, 170});
     for (int x = 0; x + XGridSize <= W; x += XGridSize)
         for (int y = 0; y + YGridSize <= H; y += YGridSize) {
             MoveToEx(dc, x, y, nullptr);
