@@ -64,7 +64,7 @@ int CCanvasView::OnCreate()
     hWndMain = hwnd();
     ZNEnvironment = 1;   // the runtime host
     OpenCommandLineProfile();
-    SetTimer(WatchdogTimer, UINT(SysTimerFreq));
+    PaceWatchdog();
     RQS.Pause = RequestPause;
     return 0;
 }
@@ -172,6 +172,7 @@ void CCanvasView::OnPollStart()
         UseEvTrigger = true;
         RQS.State = RQSendFirst;
     }
+    PaceWatchdog();
 }
 
 void CCanvasView::OnPollStop()
@@ -181,6 +182,16 @@ void CCanvasView::OnPollStop()
     EvTimerActive = false;
     UseEvTrigger = false;
     RQS.State = RQIdle;
+    PaceWatchdog();
+}
+
+bool CCanvasView::WatchdogHasWork() { return EvTimerActive && EvTimer == 0; }
+
+void CCanvasView::PaceWatchdog()
+{
+    UINT period = WatchdogHasWork() ? UINT(SysTimerFreq) : WatchdogRestPeriod;
+    if (period == m_watchdogPeriod) return;
+    if (SetTimer(WatchdogTimer, period)) m_watchdogPeriod = period;
 }
 
 void CCanvasView::OnTimer(UINT_PTR id)
@@ -191,12 +202,18 @@ void CCanvasView::OnTimer(UINT_PTR id)
         SetTimer(ReplyTimer, ReplyTimerPeriod);
         ShowCounters("Poll:Active, P:%lu R:%lu");
         break;
+    case ReplyTimer:
+        // Only a device's reply stops it; it has nothing to do here, so a
+        // reply that never comes costs one tick, not one every period.
+        KillTimer(ReplyTimer);
+        break;
     case WatchdogTimer:
         ++SysTimerValue;
-        if (EvTimerActive && EvTimer == 0) {
+        if (WatchdogHasWork()) {
             if (SysTimerValue > SysTimeOutIV) RQS.State = RQSendFirst;
             ShowCounters("Poll:Active,P:%lu R:%lu");
         }
+        PaceWatchdog();
         break;
     case StatusTimer:
         ShowCounters("Poll:Active,P:%lu R:%lu");

@@ -15,6 +15,9 @@ public:
     // Timers of the view window.
     enum : UINT_PTR { PollTimer = 1, ReplyTimer = 2, WatchdogTimer = 3, StatusTimer = 4 };
     enum : UINT { ReplyTimerPeriod = 300, StatusTimerPeriod = 4000, RequestPause = 300 };
+    // The watchdog's period while polling is not continuous: it has no work
+    // then, so it rests instead of waking the program every SysTimerFreq.
+    enum : UINT { WatchdogRestPeriod = USER_TIMER_MAXIMUM };
     // Longest profile name after "/prf:".
     enum : size_t { MaxProfileArgument = 59 };
 
@@ -25,6 +28,9 @@ public:
 
     // The full path chosen by the last File Open.
     const std::string& profilePath() const { return m_profilePath; }
+    // The watchdog timer's period now: SysTimerFreq while polling runs
+    // continuously, WatchdogRestPeriod otherwise.
+    UINT watchdogPeriod() const { return m_watchdogPeriod; }
 
     bool OnCommand(UINT id, UINT code, HWND control) override;
     bool OnUpdateCommand(app::CommandState& state) override;
@@ -47,8 +53,13 @@ private:
     void OnSetupCommunications();
     void OnPollStart();
     void OnPollStop();
+    // Only continuous polling gives the watchdog work.
+    static bool WatchdogHasWork();
+    // Sets the watchdog's period for the polling mode (nothing when it has it).
+    void PaceWatchdog();
 
     std::string m_profilePath;
+    UINT m_watchdogPeriod = 0;
 };
 
 // Program-wide: the frame's status bar (null while it does not exist) and the

@@ -25,6 +25,7 @@ public:
     virtual void DrawValues(const ZenmarLive& values) = 0; // the PV and SV texts
     virtual uint8_t* MapBuffer(size_t& size) = 0;          // the data map's buffer, or null
     virtual void MapItemWritten(int index) = 0;            // redraw the item's display object
+    virtual void PanelDrawn() {}                           // the whole panel was drawn from the live values
 };
 
 class CDvZenmarFwGrp : public CDvFwGrp {

@@ -148,6 +148,12 @@ void DrawPanelValues(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLiv
     DrawValue(dc, font, panel, v.PV, 1, model.PvX, model.PvY, v.DecimalPlaces, v.RangeLow, v.RangeHigh, background);
 }
 
+bool SamePanelValues(const ZenmarLive& a, const ZenmarLive& b)
+{
+    return a.PV == b.PV && a.SV == b.SV && a.DecimalPlaces == b.DecimalPlaces && a.RangeLow == b.RangeLow &&
+           a.RangeHigh == b.RangeHigh;
+}
+
 HFONT CreateValueFont(const PanelModel& model)
 {
     return CreateFontA(model.FontHeight, model.FontWidth, 0, 0, model.FontWeight, model.FontItalic, FALSE, FALSE,

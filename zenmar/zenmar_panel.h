@@ -82,6 +82,9 @@ void DrawPvSv(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& valu
 // The model's value texts: the PV, and the SV where the model shows it.
 void DrawPanelValues(HDC dc, HFONT font, const PanelRect& panel, const ZenmarLive& values, const PanelModel& model,
                      HBITMAP background = nullptr);
+// Whether the value texts of `a` and `b` are drawn alike (the values, the
+// decimal places and the range).
+bool SamePanelValues(const ZenmarLive& a, const ZenmarLive& b);
 
 // Zenmar4: "Arial", height -40, width 15, normal weight, italic, ANSI;
 // Zenmar3: "Small", height -11, bold.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -426,13 +427,18 @@ int WritePollToMap(const MapItemDesc* items, int count, uint8_t kind, const Zenm
                    void* context)
 {
     if (!items || !map) return 0;
+    // Items are compared with the map as the reply found it, so an item that
+    // shares bytes with one written before it still sees its own change.
+    const std::vector<uint8_t> before(map, map + mapSize);
     int n = 0;
     for (int i = 0; i < count; ++i) {
         const MapItemDesc& item = items[i];
         if (item.MessageId != kind || size_t(item.MapOffset) + item.Length > mapSize) continue;
         if (!MapItemBytes(item, kind, live, reply, length, map + item.MapOffset, mapSize - item.MapOffset)) continue;
         ++n;
-        if (written) written(i, context);
+        // A display shows what its item holds: an unchanged item is not redrawn.
+        bool changed = std::memcmp(before.data() + item.MapOffset, map + item.MapOffset, item.Length) != 0;
+        if (written && changed) written(i, context);
     }
     return n;
 }

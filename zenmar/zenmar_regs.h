@@ -181,8 +181,8 @@ bool MapItemBytes(const MapItemDesc& item, uint8_t kind, const ZenmarLive& live,
 
 // After a decoded reply of poll kind `kind`: writes every item of that
 // message id into the map buffer (never past mapSize) and calls
-// written(index, context) for each item written, so its display object can
-// be redrawn. Returns the number of items written.
+// written(index, context) for each item whose bytes changed, so its display
+// object can be redrawn. Returns the number of items written.
 int WritePollToMap(const MapItemDesc* items, int count, uint8_t kind, const ZenmarLive& live, const uint8_t* reply,
                    int length, uint8_t* map, size_t mapSize, void (*written)(int index, void* context),
                    void* context);

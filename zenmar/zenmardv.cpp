@@ -35,10 +35,18 @@ public:
     {
         HWND window = Window();
         if (!window || !dv_->PanelShown()) return;
+        // The panel still shows the texts drawn last: the same values draw nothing.
+        if (valuesShown_ && SamePanelValues(shown_, values)) return;
         win::WindowDC dc(window);
+        if (!dc.get()) return;
         // Drawn over the last values: what a shorter text leaves is copied back from the panel bitmap.
         DrawPanelValues(dc, dv_->ValueFont, dv_->Panel, values, *ThisModel.Panel, dv_->PanelBitmap);
+        shown_ = values;
+        valuesShown_ = true;
     }
+    // A whole panel drawn from the live values: the next values are drawn
+    // whatever they are.
+    void PanelDrawn() override { valuesShown_ = false; }
     uint8_t* MapBuffer(size_t& size) override
     {
         size = dv_->DataMap ? dv_->DataMap->BufferSize() : 0;
@@ -58,6 +66,8 @@ private:
     HWND Window() const { return dv_->HWnd ? dv_->HWnd : hWndMain; }
 
     ZenmarDv* dv_;
+    ZenmarLive shown_;          // the values whose texts the panel shows
+    bool valuesShown_ = false;  // whether shown_ is what the panel shows
 };
 
 // The settings every port set-up of the plug-in starts from.

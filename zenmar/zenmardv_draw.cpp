@@ -50,6 +50,7 @@ void ZenmarDv::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     bool shown = CheckLayer(Layer, layerA);
     if (Zenmar3) Byte404 = shown ? 1 : 0;
     if (!shown) return;
+    if (Group && Group->Device) Group->Device->PanelDrawn();
     if (Zenmar3) {
         // The small panel: bitmap, lamps and the PV alone.
         {

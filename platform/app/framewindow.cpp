@@ -161,7 +161,11 @@ void StatusBar::GetPaneInfo(int index, UINT& id, UINT& style, int& width) const
 bool StatusBar::SetPaneText(int index, const char* text)
 {
     if (index < 0 || index >= PaneCount()) return false;
-    panes_[index].text = text ? text : "";
+    // The control repaints a pane for every text it is given: a text that
+    // did not change is not given again.
+    if (!text) text = "";
+    if (panes_[index].text == text) return true;
+    panes_[index].text = text;
     ApplyText(index);
     return true;
 }

@@ -290,6 +290,99 @@ TEST_F(KavrunFrame, ContinuousPollingShowsCountsOnTheWatchdog)
     EXPECT_EQ(PaneText(2), "Poll:Stopped");
 }
 
+// Counts the paints of a window it is attached to (a subclass).
+class PaintCounter {
+public:
+    explicit PaintCounter(HWND window) : window_(window)
+    {
+        SetPropA(window_, "PaintCounter", this);
+        old_ = WNDPROC(SetWindowLongPtrA(window_, GWLP_WNDPROC, LONG_PTR(&Proc)));
+    }
+    ~PaintCounter()
+    {
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, LONG_PTR(old_));
+        RemovePropA(window_, "PaintCounter");
+    }
+    // Paints done so far, with any pending paint done first.
+    int Paints()
+    {
+        UpdateWindow(window_);
+        return paints_;
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = static_cast<PaintCounter*>(GetPropA(window, "PaintCounter"));
+        if (msg == WM_PAINT) ++self->paints_;
+        return CallWindowProcA(self->old_, window, msg, wParam, lParam);
+    }
+    HWND window_;
+    WNDPROC old_ = nullptr;
+    int paints_ = 0;
+};
+
+TEST_F(KavrunFrame, StatusPanesRepaintOnlyWhenTheirTextChanges)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StopRQThread());
+    CommConnected = true;
+    EvTimer = 1000;
+    Command(32773);
+    nPolls = 4;
+    nReplies = 3;
+    nTimeouts = 0;
+    Tick(CCanvasView::PollTimer);
+    ASSERT_EQ(PaneText(2), "Poll:Active, P:4 R:3");
+
+    PaintCounter bar(frame()->statusBarControl().hwnd());
+    int paints = bar.Paints();
+    Tick(CCanvasView::PollTimer);
+    EXPECT_EQ(bar.Paints(), paints) << "the same counts paint nothing";
+
+    nPolls = 5;
+    Tick(CCanvasView::PollTimer);
+    EXPECT_EQ(PaneText(2), "Poll:Active, P:5 R:3") << "the counter pane follows the counts";
+    EXPECT_EQ(PaneText(3), "Connected, TO:0");
+    EXPECT_EQ(bar.Paints(), paints + 1);
+
+    nTimeouts = 1;
+    Tick(CCanvasView::PollTimer);
+    EXPECT_EQ(PaneText(3), "Connected, TO:1");
+    EXPECT_EQ(PaneText(2), "Poll:Active, P:5 R:3");
+    EXPECT_EQ(bar.Paints(), paints + 2);
+    Command(32774);
+}
+
+TEST_F(KavrunFrame, TimersWithoutWorkRest)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(StopRQThread());
+    CCanvasView& view = frame()->canvasView();
+    EXPECT_EQ(view.watchdogPeriod(), UINT(CCanvasView::WatchdogRestPeriod)) << "no polling: the watchdog rests";
+
+    // Continuous polling: the watchdog ticks every SysTimerFreq.
+    CommConnected = true;
+    EvTimer = 0;
+    Command(32773);
+    EXPECT_EQ(view.watchdogPeriod(), UINT(SysTimerFreq));
+    Command(32774);
+    EXPECT_EQ(view.watchdogPeriod(), UINT(CCanvasView::WatchdogRestPeriod));
+    EXPECT_TRUE(KillTimer(viewWnd(), CCanvasView::WatchdogTimer)) << "resting, it still exists";
+    SetTimer(viewWnd(), CCanvasView::WatchdogTimer, CCanvasView::WatchdogRestPeriod, nullptr);
+
+    // Timed polling leaves the watchdog resting; timer 2 ticks once at most.
+    EvTimer = 1000;
+    Command(32773);
+    EXPECT_EQ(view.watchdogPeriod(), UINT(CCanvasView::WatchdogRestPeriod));
+    Tick(CCanvasView::PollTimer);
+    Tick(CCanvasView::ReplyTimer);
+    EXPECT_FALSE(KillTimer(viewWnd(), CCanvasView::ReplyTimer)) << "its first tick stops it";
+    Tick(CCanvasView::PollTimer);
+    EXPECT_TRUE(KillTimer(viewWnd(), CCanvasView::ReplyTimer)) << "the next poll tick starts it again";
+    Command(32774);
+}
+
 TEST_F(KavrunFrame, CommandLineSwitches)
 {
     testsupport::TempDir dir;

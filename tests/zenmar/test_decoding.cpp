@@ -505,3 +505,30 @@ TEST(DataMap, PollRepliesWriteTheirItemsOnlyAndNeverPastTheMap)
     EXPECT_EQ(map[3], 0x10);
     EXPECT_EQ(WritePollToMap(Zenmar4MapItems, 6, PollRange, live, nullptr, 0, map, Zenmar4MapSize, nullptr, nullptr), 0);
 }
+
+TEST(DataMap, OnlyItemsWhoseBytesChangedAreRedrawn)
+{
+    ZenmarLive live = Range0To400();
+    Bytes pvsv = Hex(frames::PvSv1);
+    ASSERT_TRUE(DecodePvSv(live, pvsv.data(), int(pvsv.size())));
+    uint8_t map[Zenmar4MapSize] = {};
+    std::vector<int> redrawn;
+    auto note = [](int index, void* context) { static_cast<std::vector<int>*>(context)->push_back(index); };
+    auto write = [&] {
+        redrawn.clear();
+        return WritePollToMap(Zenmar4MapItems, 6, PollPvSv, live, pvsv.data(), int(pvsv.size()), map,
+                              Zenmar4MapSize, note, &redrawn);
+    };
+    EXPECT_EQ(write(), 2);
+    EXPECT_EQ(redrawn, (std::vector<int>{2, 3}));
+
+    // The same reply again: both items are written, neither is redrawn.
+    EXPECT_EQ(write(), 2);
+    EXPECT_TRUE(redrawn.empty());
+
+    // A new SV: only its item is redrawn.
+    live.SV += 1.0f;
+    EXPECT_EQ(write(), 2);
+    EXPECT_EQ(redrawn, (std::vector<int>{3}));
+    EXPECT_FLOAT_EQ(FloatAt(map + 8), 101.0f);
+}

@@ -141,6 +141,47 @@ TEST(ZenmarDevice, PlacedFromTheMenuWithItsWholeModel)
     delete dv;
 }
 
+TEST(ZenmarDevice, PanelValuesAreRedrawnOnlyWhenTheyChange)
+{
+    int index = AddDriver(9, "Zenmar4.dll", "Zenmar4", DriverStruct::ChildDriver);
+    if (index < 0) index = FindDriver("Zenmar4.dll");
+    ASSERT_TRUE(LoadDriverDll(index));
+    size_t before = array.size();
+    ChildCreateTable.back()(LoadTypeId(), POINT{0, 0});
+    ZenmarDv* dv = Placed(before);
+    ASSERT_NE(dv, nullptr);
+    testsupport::TestScreen screen("panel values", 220, 220);
+    dv->HWnd = screen.hwnd();
+    ZenmarDeviceLink* link = dv->Group->Device;
+    ZenmarLive live = dv->Group->Live;
+    live.PV = 25.0f;
+    live.SV = 100.0f;
+    // The PV is drawn in red: whether the panel's values were drawn since the screen was cleared.
+    auto drawn = [&] { return screen.Grab().count(RGB(255, 0, 0)) > 0; };
+
+    screen.Clear();
+    link->DrawValues(live);
+    EXPECT_TRUE(drawn()) << "first values";
+    screen.Clear();
+    link->DrawValues(live);
+    EXPECT_FALSE(drawn()) << "the same values draw nothing";
+    live.PV = 25.5f;
+    link->DrawValues(live);
+    EXPECT_TRUE(drawn()) << "a new PV";
+    screen.Clear();
+    live.DecimalPlaces = 0;
+    link->DrawValues(live);
+    EXPECT_TRUE(drawn()) << "new decimal places";
+
+    // After the whole panel was drawn, the values are drawn again.
+    dv->Draw(screen.hwnd(), 0, 0, -1, -1);
+    screen.Clear();
+    link->DrawValues(live);
+    EXPECT_TRUE(drawn()) << "after a whole panel";
+    array.pop_back();
+    delete dv;
+}
+
 TEST(ZenmarDevice, SavedRecordLoadsBackWithStationAndPanelAndNoStalePointers)
 {
     int index = FindDriver("Zenmar4.dll");
