@@ -9,6 +9,11 @@
 # With IDLE_TRACE=1 the wineserver logs every request to idle/wineserver.log
 # and the script prints the requests of each Kavrun thread a second (the
 # figures are then not comparable).
+# The display carries an X resource database, as a desktop session's does
+# (its login loads one with xrdb): without one, Xlib reads ~/.Xdefaults
+# from disk again at every font Wine selects. IDLE_XRDB=0 measures on the
+# bare display. The entry set is the one Debian's X session loads; Wine
+# reads none of it, so nothing is drawn differently.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
@@ -58,7 +63,7 @@ ini "idle PortSetup" SleepTime 0
 save idle.prf
 SCRIPT
 
-export IDLE_DIR=$idle ROOT=$root IDLE_SECONDS=$seconds IDLE_TRACE=${IDLE_TRACE:-0}
+export IDLE_DIR=$idle ROOT=$root IDLE_SECONDS=$seconds IDLE_TRACE=${IDLE_TRACE:-0} IDLE_XRDB=${IDLE_XRDB:-1}
 # shellcheck disable=SC2016
 USE_XVFB=1 bash "$root/scripts/with-display.sh" "$build" bash -c '
   set -eu
@@ -66,6 +71,10 @@ USE_XVFB=1 bash "$root/scripts/with-display.sh" "$build" bash -c '
   export PTY_PORT_DIR=$IDLE_DIR/pty
   trap "bash \"$ROOT/scripts/pty-port.sh\" stop 15" EXIT
   bash "$ROOT/scripts/pty-port.sh" start 15 --peer "$native/zenmarpeer --port {} --station 1 --verbose" >/dev/null
+  if [ "$IDLE_XRDB" = 1 ]; then
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf "*customization:\t-color\n")"
+    xprop -root RESOURCE_MANAGER | grep -q customization || { echo "idle: no resource database set" >&2; exit 1; }
+  fi
   wine "$bin/profiletool.exe" idle.txt >profiletool.log 2>&1 || { cat profiletool.log >&2; exit 1; }
   ours() { for pid in $(pgrep "^$1" || true); do
              tr "\0" "\n" </proc/$pid/environ 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo $pid
@@ -104,8 +113,9 @@ USE_XVFB=1 bash "$root/scripts/with-display.sh" "$build" bash -c '
 
 read -r kavrun server rest polls <"$idle/idle.cpu"
 hz=$(getconf CLK_TCK)
-awk -v k="$kavrun" -v w="$server" -v r="$rest" -v n="$polls" -v s="$seconds" -v hz="$hz" 'BEGIN {
-  printf "idle: %d s, %d requests answered (%.1f a second)\n", s, n, n / s
+awk -v xrdb="${IDLE_XRDB:-1}" -v k="$kavrun" -v w="$server" -v r="$rest" -v n="$polls" -v s="$seconds" -v hz="$hz" 'BEGIN {
+  printf "idle: %d s, %d requests answered (%.1f a second), %s\n", s, n, n / s,
+         xrdb ? "display with a resource database" : "bare display (no resource database)"
   printf "idle: Kavrun %.2f %% of a core, its wineserver %.2f %%: together %.2f %% (goal: at most 0.5 %%)\n",
          100 * k / hz / s, 100 * w / hz / s, 100 * (k + w) / hz / s
   printf "idle: reference, the same wineserver with no Kavrun: %.2f %%\n", 100 * r / hz / s
