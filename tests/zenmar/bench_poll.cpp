@@ -1,6 +1,7 @@
 // Benchmark half (Wine): the controller plug-in's poll of PV and SV through
 // the serial driver, from the request being framed and sent to the reply
-// being checked and decoded, on COM7.
+// being checked and decoded by the reply window's handler (as a host decodes
+// it), on COM7.
 //   bench_zenmar_poll.exe COUNT
 // Prints "ours: COUNT polls, median M us, mean A us".
 #include <windows.h>
@@ -17,17 +18,29 @@
 
 namespace {
 
-struct Window {
-    HWND hwnd = nullptr;
-    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
-    {
-        if (m == WM_COMM_REPLY || m == WM_COMM_TIMEOUT) {
-            *reinterpret_cast<UINT*>(GetWindowLongPtrA(h, 0)) = m;
-            return 0;
-        }
-        return DefWindowProcA(h, m, w, l);
-    }
+// The reply window: as a host's, it checks and decodes the reply while it
+// handles the reply message.
+struct Poll {
+    Commdev* channel = nullptr;
+    DataStruct d = {};
+    ZenmarLive live;
+    ReplyTally tally;
+    UINT got = 0;
+    bool decoded = false;
+    LARGE_INTEGER done = {};
 };
+
+LRESULT CALLBACK ReplyProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m != WM_COMM_REPLY && m != WM_COMM_TIMEOUT) return DefWindowProcA(h, m, w, l);
+    Poll& poll = *reinterpret_cast<Poll*>(GetWindowLongPtrA(h, 0));
+    poll.got = m;
+    if (m == WM_COMM_REPLY && PreDecodeReply(h, &poll.d, poll.channel))
+        poll.decoded =
+            HandlePollReply(poll.live, poll.d, PendingReply, ReceivedLength(poll.channel), poll.tally).Decoded;
+    QueryPerformanceCounter(&poll.done);
+    return 0;
+}
 
 }  // namespace
 
@@ -35,15 +48,15 @@ int main(int argc, char** argv)
 {
     int count = argc > 1 ? std::atoi(argv[1]) : 100;
     WNDCLASSA wc = {};
-    wc.lpfnWndProc = Window::Proc;
+    wc.lpfnWndProc = ReplyProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "ZenmarBench";
     wc.cbWndExtra = sizeof(void*);
     RegisterClassA(&wc);
     HWND hwnd = CreateWindowA("ZenmarBench", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
                               wc.hInstance, nullptr);
-    UINT got = 0;
-    SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(&got));
+    Poll poll;
+    SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(&poll));
     HANDLE rqWait = CreateEventA(nullptr, FALSE, FALSE, "RQWait");
 
     Commdev channel;
@@ -59,18 +72,18 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    poll.channel = &channel;
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    DataStruct d = {};
-    ZenmarLive live;
-    ReplyTally tally;
+    DataStruct& d = poll.d;
     std::vector<double> us;
     int failed = 0;
     for (int i = 0; i < count; ++i) {
         PrepareRequest(d, RegisterRequest::ReadPvSv, 1);
         d.PollKind = PollPvSv;
-        got = 0;
-        LARGE_INTEGER a, b;
+        poll.got = 0;
+        poll.decoded = false;
+        LARGE_INTEGER a;
         QueryPerformanceCounter(&a);
         if (BuildReadFrame(&d, &channel, hwnd) != 1) {
             ++failed;
@@ -78,21 +91,17 @@ int main(int argc, char** argv)
         }
         // As a window's message loop: asleep until a message comes.
         DWORD start = GetTickCount();
-        for (DWORD waited = 0; !got && waited < 5000; waited = GetTickCount() - start) {
+        for (DWORD waited = 0; !poll.got && waited < 5000; waited = GetTickCount() - start) {
             MSG msg;
-            while (!got && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-            if (!got) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000 - waited, QS_ALLINPUT);
+            while (!poll.got && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            if (!poll.got) MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000 - waited, QS_ALLINPUT);
         }
-        bool decoded = false;
-        if (got == WM_COMM_REPLY && PreDecodeReply(hwnd, &d, &channel))
-            decoded = HandlePollReply(live, d, PendingReply, ReceivedLength(&channel), tally).Decoded;
-        QueryPerformanceCounter(&b);
         WaitForSingleObject(rqWait, 1000);
-        if (!decoded) {
+        if (!poll.decoded) {
             ++failed;
             continue;
         }
-        us.push_back(double(b.QuadPart - a.QuadPart) * 1e6 / double(frequency.QuadPart));
+        us.push_back(double(poll.done.QuadPart - a.QuadPart) * 1e6 / double(frequency.QuadPart));
     }
     CloseConnection(&channel);
     if (us.empty()) {
