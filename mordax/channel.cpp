@@ -50,6 +50,54 @@ win::CriticalSection& ReplyLock()
     return *lock;
 }
 
+// A receive thread with nothing asked sleeps until a send or the close wakes
+// it. Where the system can wait on an address (Windows 8 on, and Wine), it
+// sleeps on a word that every send and close moves on: waking it takes no
+// kernel object, and under Wine no trip to the wineserver, on the way of
+// every request. Elsewhere it sleeps on the channel's event.
+class SendWake {
+public:
+    static SendWake& Get()
+    {
+        static SendWake* wake = new SendWake;   // never destroyed, as the locks
+        return *wake;
+    }
+    bool OnAddress() const { return wait_ != nullptr; }
+
+    // Taken before the thread looks whether it has anything to do.
+    LONG Ticket() { return InterlockedCompareExchange(&word_, 0, 0); }
+    // Sleeps unless a send or close came since `ticket` was taken.
+    void Sleep(Commdev* c, LONG ticket, DWORD ms)
+    {
+        if (wait_) wait_(&word_, &ticket, sizeof ticket, ms);
+        else if (c->hSent) WaitForSingleObject(c->hSent, ms);
+    }
+    void Wake(Commdev* c)
+    {
+        if (wake_) {
+            InterlockedIncrement(&word_);
+            wake_(const_cast<LONG*>(&word_));
+        } else if (c->hSent) {
+            SetEvent(c->hSent);
+        }
+    }
+
+private:
+    using WaitFn = BOOL(WINAPI*)(volatile void*, void*, SIZE_T, DWORD);
+    using WakeFn = void(WINAPI*)(void*);
+    SendWake()
+    {
+        HMODULE base = GetModuleHandleA("kernelbase.dll");
+        if (!base) return;
+        wait_ = reinterpret_cast<WaitFn>(reinterpret_cast<void*>(GetProcAddress(base, "WaitOnAddress")));
+        wake_ = reinterpret_cast<WakeFn>(reinterpret_cast<void*>(GetProcAddress(base, "WakeByAddressAll")));
+        if (!wait_ || !wake_) wait_ = nullptr, wake_ = nullptr;
+    }
+    volatile LONG word_ = 0;
+    WaitFn wait_ = nullptr;
+    WakeFn wake_ = nullptr;
+};
+
 // An event for an overlapped record whose completions never go to a
 // completion port: the port has none, and asking costs a trip to the kernel
 // (the wineserver) for every read and write.
@@ -189,6 +237,15 @@ DWORD WaitPortEvent(Commdev* c, HANDLE event, bool& none)
     return mask;
 }
 
+// Whether waits for port events can end with an event. A port that cannot
+// report its modem lines has none to give: under Wine such a wait polls the
+// lines and ends empty once that fails.
+bool PortReportsEvents(Commdev* c)
+{
+    DWORD lines = 0;
+    return GetCommModemStatus(c->hPort, &lines) != FALSE;
+}
+
 // Cancels one overlapped operation of any thread on the port.
 void CancelPortIo(HANDLE port, OVERLAPPED* ov)
 {
@@ -218,33 +275,96 @@ bool Conclude(Commdev* c, LONG number) { return InterlockedCompareExchange(&c->P
 // the expected length, which the kernel completes once the last byte is
 // queued (a reply in pieces is gathered by it), waited for until the
 // request's reply wait, counted from its send, has run out. The port's read
-// time-out, set once when it opened, only backs that wait up. Returns the
-// bytes read, or -1 when a later send took the request's place before the
-// read began. A send or the close cancels the read.
-int ReadReply(Commdev* c, LONG number, unsigned char* buffer, int want)
-{
-    DWORD read = 0;
+// time-out, set once when it opened, only backs that wait up. A send or the
+// close cancels the read.
+class ReplyRead {
+public:
+    ReplyRead(Commdev* c, unsigned char* buffer) : c_(c), buffer_(buffer) {}
+
+    // Starts the read; false when a later send took the request's place
+    // before it began.
+    bool Start(LONG number, int want)
     {
         win::Lock lock(ReplyLock());
-        if (c->Pending != number || !c->Running) return -1;
-        // A line error left over would refuse the read on a port that
-        // aborts on errors. The read resets its event as it starts.
-        ClearPortError(c);
-        if (ReadFile(c->hPort, buffer, DWORD(want), &read, &c->osRead)) return int(read);
-        if (GetLastError() != ERROR_IO_PENDING) {
-            ClearPortError(c);
-            return 0;
+        if (c_->Pending != number || !c_->Running) return false;
+        running_ = false;
+        read_ = 0;
+        // The read resets its event as it starts. On a port that aborts on
+        // line errors, an error left over refuses it: cleared, it goes again.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (ReadFile(c_->hPort, buffer_, DWORD(want), &read_, &c_->osRead)) return true;
+            DWORD error = GetLastError();
+            running_ = error == ERROR_IO_PENDING;
+            if (running_) return true;
+            ClearPortError(c_);
+            if (error != ERROR_OPERATION_ABORTED) break;
         }
+        return true;
     }
-    DWORD elapsed = GetTickCount() - c->SentTick;
-    DWORD left = elapsed < ReplyWaitMs ? ReplyWaitMs - elapsed : 0;
-    if (WaitForSingleObject(c->osRead.hEvent, left) != WAIT_OBJECT_0) CancelPortIo(c->hPort, &c->osRead);
-    if (!GetOverlappedResult(c->hPort, &c->osRead, &read, TRUE)) ClearPortError(c);
-    return int(read);
-}
+
+    // The bytes read, once the read has ended.
+    int Finish()
+    {
+        if (!running_) return int(read_);
+        running_ = false;
+        // A reply queued before the read began has already completed it.
+        if (!HasOverlappedIoCompleted(&c_->osRead)) {
+            DWORD elapsed = GetTickCount() - c_->SentTick;
+            DWORD left = elapsed < ReplyWaitMs ? ReplyWaitMs - elapsed : 0;
+            if (WaitForSingleObject(c_->osRead.hEvent, left) != WAIT_OBJECT_0) CancelPortIo(c_->hPort, &c_->osRead);
+        }
+        if (!GetOverlappedResult(c_->hPort, &c_->osRead, &read_, TRUE)) ClearPortError(c_);
+        return int(read_);
+    }
+
+private:
+    Commdev* c_;
+    unsigned char* buffer_;
+    DWORD read_ = 0;
+    bool running_ = false;
+};
 
 // The counters are the shared library's; they are plain globals.
 void CountUp(unsigned long& counter) { InterlockedIncrement(reinterpret_cast<volatile LONG*>(&counter)); }
+
+// The trace lines of a mode-0 pass, with the counter values of their moment,
+// written when the pass has done what the reply waits for.
+class PassTrace {
+public:
+    PassTrace(DWORD mask, bool counters) : event_(Take(counters)), mask_(mask), counters_(counters) {}
+    void Read(int count)
+    {
+        read_ = Take(counters_);
+        count_ = count;
+    }
+    void Event() const
+    {
+        Trace("Event Complete %lu Evt:%lu", (unsigned long)event_.time, (unsigned long)mask_);
+        if (counters_) TraceCounters(event_.timeouts, event_.polls, event_.replies);
+    }
+    void Reply() const
+    {
+        Trace("Read Message %lu nLength:%d", (unsigned long)read_.time, count_);
+        if (counters_) TraceCounters(read_.timeouts, read_.polls, read_.replies);
+    }
+
+private:
+    struct Moment {
+        uint32_t time;
+        unsigned long timeouts, polls, replies;
+    };
+    static Moment Take(bool counters)
+    {
+        Moment m = {CounterLow(), 0, 0, 0};
+        if (counters) m.timeouts = nTimeouts, m.polls = nPolls, m.replies = nReplies;
+        return m;
+    }
+    Moment event_;
+    Moment read_ = {};
+    DWORD mask_;
+    bool counters_;
+    int count_ = 0;
+};
 
 DWORD OverlappedWatch(Commdev* c, bool counters)
 {
@@ -258,7 +378,11 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
     RQWaitSignal rqWait;
     std::vector<unsigned char> storage(PortBufferSize);
     unsigned char* buffer = storage.data();
-    bool portEvents = true;   // until the port shows that it has none
+    ReplyRead reply(c, buffer);
+    // A port that cannot tell its modem lines (a pseudo-terminal) ends every
+    // event wait empty: its replies are awaited by reads from the start.
+    bool portEvents = PortReportsEvents(c);
+    if (!portEvents) Trace("No port events: replies are awaited by reads");
     bool newPass = true;
 
     while (c->Running) {
@@ -274,47 +398,60 @@ DWORD OverlappedWatch(Commdev* c, bool counters)
                 Trace("No port events: replies are awaited by reads");
             }
         }
+        LONG ticket = SendWake::Get().Ticket();
         if (!portEvents && !c->Pending) {
             // No event to wait for and nothing asked: sleep until a send or
             // the close wakes the thread.
-            WaitForSingleObject(c->hSent, IdleWakeMs);
+            if (c->Running) SendWake::Get().Sleep(c, ticket, IdleWakeMs);
             newPass = false;
             continue;
         }
         newPass = true;
-        Trace("Event Complete %lu Evt:%lu", (unsigned long)CounterLow(), (unsigned long)mask);
-        if (counters) TraceCounters();
+        // What the pass traces is written once its reply has been handed
+        // over: the file is no stop on the reply's way.
+        PassTrace trace(mask, counters);
 
         SleepWhileRunning(c, c->SleepTime);
         if (!c->Running) break;
 
         LONG number = c->Pending;
+        int want = ReplyWant(c);
+        bool started = number && want > 0 && reply.Start(number, want);
         if (!number) {
             // Nothing asked for: bytes that answer no request are dropped.
+            trace.Event();
             DWORD queued = QueuedBytes(c);
             if (queued) Trace("Discarded %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)queued);
             PurgeComm(c->hPort, PURGE_RXCLEAR);
             continue;
         }
-        int want = ReplyWant(c);
-        int count = want > 0 ? ReadReply(c, number, buffer, want) : 0;
+        // A later send took the request's place (and counted its time-out).
+        if (want > 0 && !started) {
+            trace.Event();
+            continue;
+        }
+        int count = started ? reply.Finish() : 0;
         if (!c->Running) break;
-        // A later send took the request's place and counted its time-out.
-        if (count < 0 || !Conclude(c, number)) continue;
+        if (!Conclude(c, number)) {
+            trace.Event();
+            continue;
+        }
 
         if (want > 0 && count == want) {
             if (counters) CountUp(nReplies);
-            Trace("Read Message %lu nLength:%d", (unsigned long)CounterLow(), count);
-            if (counters) TraceCounters();
+            trace.Read(count);
             StoreReply(c, buffer, count);
             AnnounceReply(c, count);
             if (readWait) SetEvent(readWait);
+            trace.Event();
+            trace.Reply();
             DumpReply(c);
         } else {
             // No reply, or one shorter than expected, within the wait.
             if (counters) CountUp(nTimeouts);
             ClearPortError(c);
             if (c->hOwner) SendMessageA(c->hOwner, WM_COMM_TIMEOUT, 0, 0);
+            trace.Event();
             Trace("Timeout %lu CbInQ:%lu", (unsigned long)CounterLow(), (unsigned long)(QueuedBytes(c) + count));
             if (counters) TraceCounters();
         }
@@ -580,11 +717,15 @@ int WriteToPort(const unsigned char* data, int length, int, HWND owner, Commdev*
     c->SentFlag = 1;
     c->SendMark = 1;
     c->SentLength = length;
-    Trace("Sending %d", length);
 
-    if (IsSimulatorPath(c->PortPath)) return WriteToSimulator(owner, data, length, c);
+    bool awaited = c->WatchMode == WatchOverlapped && c->hThread && !IsSimulatorPath(c->PortPath);
+    if (!awaited) {
+        Trace("Sending %d", length);
+        if (IsSimulatorPath(c->PortPath)) return WriteToSimulator(owner, data, length, c);
+        CountUp(nPolls);
+        return WriteCommBlock(0, data, length, c);
+    }
     CountUp(nPolls);
-    if (c->WatchMode != WatchOverlapped || !c->hThread) return WriteCommBlock(0, data, length, c);
 
     // Watch mode 0 with its receive thread: the request waits for its answer.
     // Sends go out in the order they are numbered.
@@ -608,8 +749,10 @@ int WriteToPort(const unsigned char* data, int length, int, HWND owner, Commdev*
         }
     }
     // The receive thread starts its read while the request is written.
-    if (c->hSent) SetEvent(c->hSent);
+    SendWake::Get().Wake(c);
     int sent = WriteCommBlock(0, data, length, c);
+    // Traced once the request is on its way.
+    Trace("Sending %d", length);
     if (!sent) Conclude(c, number);
     return sent;
 }
@@ -674,7 +817,7 @@ int OpenConnection(Commdev* c, int n)
         timeouts.WriteTotalTimeoutConstant = DWORD(c->WriteTimeoutConst);
         c->osRead.hEvent = CompletionEvent();
         c->osWrite.hEvent = CompletionEvent();
-        c->hSent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        if (!SendWake::Get().OnAddress()) c->hSent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         break;
     case WatchSynchronous:
         timeouts.ReadIntervalTimeout = 10;
@@ -762,7 +905,7 @@ int CloseConnection(Commdev* c)
         win::Lock lock(ReplyLock());
         CancelPortIo(c->hPort, &c->osRead);
     }
-    if (c->hSent) SetEvent(c->hSent);
+    SendWake::Get().Wake(c);
     if (c->hSIOComm) SetEvent(c->hSIOComm);
     if (IsSimulatorPath(c->PortPath)) WakeSimThread();
 

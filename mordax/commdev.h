@@ -64,8 +64,9 @@ struct MORDAX_API Commdev {
     // Beyond the settings above: the buffer's size (0: the reply paths store
     // at most DefaultRxCapacity bytes), the port, the mode-1 wake-up event,
     // the request waiting for its answer (its send number, 0 for none), the
-    // event each send sets to wake the receive thread and the tick count of
-    // the last send (the reply wait runs from there).
+    // event each send sets to wake the receive thread (only where the system
+    // cannot wait on an address) and the tick count of the last send (the
+    // reply wait runs from there).
     uint32_t RxBufferSize = 0;
     HANDLE hPort = INVALID_HANDLE_VALUE;
     HANDLE hSIOComm = nullptr;

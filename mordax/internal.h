@@ -32,6 +32,7 @@ void OpenTrace();
 void CloseTrace();
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void TraceCounters();
+void TraceCounters(unsigned long timeouts, unsigned long polls, unsigned long replies);
 uint32_t CounterLow();
 void DumpReply(Commdev* channel);
 // "<head> <stated> " and then `count` bytes in hex, each followed by a blank

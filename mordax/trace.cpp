@@ -64,9 +64,11 @@ void Trace(const char* format, ...)
     std::fflush(g_trace);
 }
 
-void TraceCounters()
+void TraceCounters() { TraceCounters(nTimeouts, nPolls, nReplies); }
+
+void TraceCounters(unsigned long timeouts, unsigned long polls, unsigned long replies)
 {
-    Trace("TO %luP:%luR:%lu", nTimeouts, nPolls, nReplies);
+    Trace("TO %luP:%luR:%lu", timeouts, polls, replies);
 }
 
 uint32_t CounterLow()

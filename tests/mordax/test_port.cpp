@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -545,4 +546,32 @@ TEST_F(PortTest, PollCyclesLeaveTheHandleCountAsItWas)
     size_t since = trace.find("No port events: replies are awaited by reads");
     ASSERT_NE(since, std::string::npos) << trace;
     EXPECT_EQ(trace.find("Wait for TXEMPTY", since), std::string::npos) << trace;
+}
+
+TEST_F(PortTest, TraceOfAPassKeepsItsOrderAndItsMoments)
+{
+    // A pass writes its lines once the reply is handed over, in the order of
+    // what happened and with the counters as they stood at each moment.
+    size_t traced = ReadText("Commdump.txt", true).size();
+    PortChannel port("COM5", window.hwnd());
+    window.Watch(&port.channel);
+    ASSERT_EQ(BuildCommString(0, window.hwnd(), &port.channel), 1);
+    port.channel.ExpectedLength = int(Answer.size());
+    ASSERT_EQ(WriteToPort(Request.data(), int(Request.size()), 0, window.hwnd(), &port.channel), 1);
+    EXPECT_EQ(peer.Read(Request.size(), 1000), Request);
+    ASSERT_TRUE(peer.Write(Answer));
+    ASSERT_TRUE(window.PumpUntil([&] { return !window.received.empty(); }));
+    ASSERT_TRUE(window.WaitRQ());
+
+    std::string trace = ReadText("Commdump.txt", true).substr(traced);
+    std::smatch m;
+    std::regex pass(
+        "Sending 8\n(?:.*\n)*?"
+        "Event Complete \\d+ Evt:\\d+\nTO (\\d+)P:(\\d+)R:(\\d+)\n"
+        "Read Message \\d+ nLength:9\nTO (\\d+)P:(\\d+)R:(\\d+)\n"
+        "Bytes Returned 9 0x1 0x3 0x4 0x12 0x34 0xab 0xcd 0x4c 0x2b \n");
+    ASSERT_TRUE(std::regex_search(trace, m, pass)) << trace;
+    EXPECT_EQ(m[1], m[4]) << "no time-out between";
+    EXPECT_EQ(m[2], m[5]) << "the request was counted when sent";
+    EXPECT_EQ(std::stoul(m[6]), std::stoul(m[3]) + 1) << "the reply counted when read";
 }
