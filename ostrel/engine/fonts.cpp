@@ -32,16 +32,14 @@ FontTable& Table()
     return *table;
 }
 
-// At unload. A thread that the ending process stopped while it held the
-// lock never gives it back: the fonts then go with the process.
 void ReleaseSharedFonts()
 {
     FontTable& table = Table();
-    if (!table.lock.try_lock()) return;
-    for (auto& entry : table.fonts) DeleteObject(entry.second);
-    table.fonts.clear();
-    table.extents.clear();
-    table.lock.unlock();
+    win::ReleaseUnlessLocked(table.lock, [&table] {
+        for (auto& entry : table.fonts) DeleteObject(entry.second);
+        table.fonts.clear();
+        table.extents.clear();
+    });
 }
 
 // The settings as a key: the fields before the face name, then the face name

@@ -29,15 +29,13 @@ PenTable& Table()
     return *table;
 }
 
-// At unload. A thread that the ending process stopped while it held the
-// lock never gives it back: the pens then go with the process.
 void ReleaseSharedPens()
 {
     PenTable& table = Table();
-    if (!table.lock.try_lock()) return;
-    for (KeptPen& kept : table.pens) DeleteObject(kept.pen);
-    table.pens.clear();
-    table.lock.unlock();
+    win::ReleaseUnlessLocked(table.lock, [&table] {
+        for (KeptPen& kept : table.pens) DeleteObject(kept.pen);
+        table.pens.clear();
+    });
 }
 
 }  // namespace

@@ -73,22 +73,20 @@ Scratch& TheScratch()
     return *scratch;
 }
 
-// At unload; a thread that the ending process stopped while it drew leaves
-// the scratch DC to the process's end.
 void ReleaseScratch()
 {
     Scratch& s = TheScratch();
-    if (!s.lock.try_lock()) return;
-    if (s.dc) {
-        SelectObject(s.dc, s.firstFont);
-        SelectObject(s.dc, s.firstBitmap);
-        DeleteDC(s.dc);
-    }
-    if (s.bitmap) DeleteObject(s.bitmap);
-    s.dc = nullptr;
-    s.bitmap = nullptr;
-    s.width = s.height = 0;
-    s.lock.unlock();
+    win::ReleaseUnlessLocked(s.lock, [&s] {
+        if (s.dc) {
+            SelectObject(s.dc, s.firstFont);
+            SelectObject(s.dc, s.firstBitmap);
+            DeleteDC(s.dc);
+        }
+        if (s.bitmap) DeleteObject(s.bitmap);
+        s.dc = nullptr;
+        s.bitmap = nullptr;
+        s.width = s.height = 0;
+    });
 }
 
 // Under the scratch's lock: a scratch DC with room for w x h.

@@ -37,18 +37,16 @@ std::vector<LoadedBitmap>& SharedBitmaps()
 // The source DC of BlitBitmap, made on first use (under the table's lock).
 HDC BlitSource = nullptr;
 
-// At unload. A thread that the ending process stopped while it held the
-// lock never gives it back: the bitmaps then go with the process.
 void ReleaseSharedBitmaps()
 {
-    if (!SharedBitmapLock().try_lock()) return;
-    if (BlitSource) DeleteDC(BlitSource);
-    BlitSource = nullptr;
-    for (LoadedBitmap& b : SharedBitmaps())
-        if (b.bitmap) DeleteObject(b.bitmap);
-    SharedBitmaps().clear();
-    LockBitmap = nullptr;
-    SharedBitmapLock().unlock();
+    win::ReleaseUnlessLocked(SharedBitmapLock(), [] {
+        if (BlitSource) DeleteDC(BlitSource);
+        BlitSource = nullptr;
+        for (LoadedBitmap& b : SharedBitmaps())
+            if (b.bitmap) DeleteObject(b.bitmap);
+        SharedBitmaps().clear();
+        LockBitmap = nullptr;
+    });
 }
 
 // Under the table's lock.

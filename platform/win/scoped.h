@@ -270,4 +270,16 @@ private:
     CriticalSection& cs_;
 };
 
+// What a module keeps for the whole process is released at its unload under
+// the lock that guards it, unless a thread holds that lock: a thread the
+// ending process stopped never gives it back, and what it guards then goes
+// with the process.
+template <class Release>
+void ReleaseUnlessLocked(CriticalSection& cs, Release release)
+{
+    if (!cs.try_lock()) return;
+    release();
+    cs.unlock();
+}
+
 }  // namespace win

@@ -242,16 +242,7 @@ LRESULT CALLBACK CanvasViewProc(HWND view, UINT message, WPARAM w, LPARAM l)
     return 0;
 }
 
-LOGFONTA Font(int height, int weight, bool italic, const char* face)
-{
-    LOGFONTA f = {};
-    f.lfHeight = height;
-    f.lfWeight = weight;
-    f.lfItalic = italic;
-    f.lfCharSet = ANSI_CHARSET;
-    lstrcpynA(f.lfFaceName, face, LF_FACESIZE);
-    return f;
-}
+using testsupport::LogFont;
 
 using Pixels = std::vector<COLORREF>;
 
@@ -305,11 +296,11 @@ TEST_F(CanvasTexts, EachTextInItsOwnFont)
 {
     // Fonts that differ in one setting each, one twice, and one whose face
     // name carries bytes after its end (the same font).
-    LOGFONTA arial = Font(-11, FW_NORMAL, false, "Arial");
+    LOGFONTA arial = LogFont(-11, FW_NORMAL, false, "Arial");
     LOGFONTA trailing = arial;
     std::memcpy(trailing.lfFaceName + 6, "junk", 4);
-    const LOGFONTA fonts[] = {arial, Font(-11, FW_BOLD, false, "Arial"), Font(-16, FW_BOLD, true, "Courier New"),
-                              Font(-13, FW_NORMAL, false, "Times New Roman"), arial, trailing};
+    const LOGFONTA fonts[] = {arial, LogFont(-11, FW_BOLD, false, "Arial"), LogFont(-16, FW_BOLD, true, "Courier New"),
+                              LogFont(-13, FW_NORMAL, false, "Times New Roman"), arial, trailing};
     std::vector<APOText*> texts;
     for (int i = 0; i < 6; ++i) texts.push_back(AddLed(10 + (i % 3) * 130, 20 + (i / 3) * 80, "Ag8", fonts[i]));
     PaintAll();
@@ -346,7 +337,7 @@ TEST_F(CanvasTexts, OnePassDrawsAsEachObjectAlone)
 {
     // A large font, then a centred text (drawn in the DC's own font), a
     // value display with its value font and texts, an LED in a small font.
-    AddLed(10, 20, "Big", Font(-20, FW_BOLD, false, "Courier New"));
+    AddLed(10, 20, "Big", LogFont(-20, FW_BOLD, false, "Courier New"));
     auto* centred = new WLED1(screen.hwnd(), 120, 20, 60, 20, "SQUARE LED");
     auto* c = new APOCText("Mid", 0, 0);
     c->CTextColor = RGB(0, 0, 255);
@@ -354,11 +345,11 @@ TEST_F(CanvasTexts, OnePassDrawsAsEachObjectAlone)
     c->Attach(centred);
     ::array.push_back(centred);
     auto* display = new WIOBinDisp(screen.hwnd(), 220, 20, 60, 20, "BINARY DISPLAY", 3, 42);
-    display->SetFontType(Font(-15, FW_NORMAL, true, "Times New Roman"));
+    display->SetFontType(LogFont(-15, FW_NORMAL, true, "Times New Roman"));
     (new APOText("PV", 0, 14))->Attach(display);
     ::array.push_back(display);
-    AddLed(320, 20, "Low", Font(-9, FW_NORMAL, false, "Arial"));
-    AddLed(10, 100, "Big", Font(-20, FW_BOLD, false, "Courier New"));
+    AddLed(320, 20, "Low", LogFont(-9, FW_NORMAL, false, "Arial"));
+    AddLed(10, 100, "Big", LogFont(-20, FW_BOLD, false, "Courier New"));
 
     PaintAll();
     Pixels together = Copy(screen.Grab());
@@ -375,8 +366,8 @@ TEST_F(CanvasTexts, OnePassDrawsAsEachObjectAlone)
 TEST_F(CanvasTexts, DraggedObjectLeavesNoTrail)
 {
     AppState = 0;   // editing
-    AddLed(40, 40, "Tag", Font(-13, FW_NORMAL, false, "Arial"));
-    AddLed(200, 120, "Still", Font(-11, FW_NORMAL, false, "Arial"));
+    AddLed(40, 40, "Tag", LogFont(-13, FW_NORMAL, false, "Arial"));
+    AddLed(200, 120, "Still", LogFont(-11, FW_NORMAL, false, "Arial"));
     PaintAll();
     Pixels before = Copy(screen.Grab());
 

@@ -25,22 +25,13 @@ namespace {
 const int W = 160, H = 64;
 const COLORREF Ink = RGB(20, 30, 140);
 
-LOGFONTA Font(int height, int weight, bool italic, const char* face, BYTE charSet = ANSI_CHARSET)
-{
-    LOGFONTA f = {};
-    f.lfHeight = height;
-    f.lfWeight = weight;
-    f.lfItalic = italic;
-    f.lfCharSet = charSet;
-    lstrcpynA(f.lfFaceName, face, LF_FACESIZE);
-    return f;
-}
+using testsupport::LogFont;
 
 const LOGFONTA Fonts[] = {
-    Font(-11, FW_NORMAL, false, "Arial"),          Font(-13, FW_BOLD, false, "Arial"),
-    Font(-15, FW_NORMAL, true, "Times New Roman"), Font(-20, FW_BOLD, false, "Courier New"),
-    Font(-12, FW_BOLD, false, "MS Sans Serif"),    Font(-13, FW_NORMAL, false, "Arial", RUSSIAN_CHARSET),
-    Font(-14, FW_NORMAL, false, "Symbol", SYMBOL_CHARSET),
+    LogFont(-11, FW_NORMAL, false, "Arial"),          LogFont(-13, FW_BOLD, false, "Arial"),
+    LogFont(-15, FW_NORMAL, true, "Times New Roman"), LogFont(-20, FW_BOLD, false, "Courier New"),
+    LogFont(-12, FW_BOLD, false, "MS Sans Serif"),    LogFont(-13, FW_NORMAL, false, "Arial", RUSSIAN_CHARSET),
+    LogFont(-14, FW_NORMAL, false, "Symbol", SYMBOL_CHARSET),
 };
 
 const UINT Formats[] = {

@@ -196,7 +196,9 @@ TEST_F(ReportDialogs, FileBoxPathIsTakenAndOneLongerThanTheToolHoldsIsRefused)
         EXPECT_STREQ(tool->LayoutPath, c.expected.c_str()) << c.chosen;
         EXPECT_EQ(shown, c.expected) << c.chosen;
         ASSERT_EQ(Boxes().size(), c.boxes) << c.chosen;
-        if (c.boxes) EXPECT_NE(Boxes()[0].text.find("longer than 63 characters"), std::string::npos);
+        if (c.boxes) {
+            EXPECT_NE(Boxes()[0].text.find("longer than 63 characters"), std::string::npos);
+        }
     }
 }
 

@@ -167,4 +167,16 @@ private:
     Dib dib_;
 };
 
+// Font settings of the given height, weight, slant, face and character set.
+inline LOGFONTA LogFont(int height, int weight, bool italic, const char* face, BYTE charSet = ANSI_CHARSET)
+{
+    LOGFONTA f = {};
+    f.lfHeight = height;
+    f.lfWeight = weight;
+    f.lfItalic = italic;
+    f.lfCharSet = charSet;
+    lstrcpynA(f.lfFaceName, face, LF_FACESIZE);
+    return f;
+}
+
 }  // namespace testsupport

@@ -277,7 +277,9 @@ TEST(ZenmarGroup, NamedRequestsFrameTheirRegisters)
         EXPECT_EQ(request.Station, 7);
         EXPECT_EQ(request.Function, c.function);
         EXPECT_EQ(request.FirstRegister, c.first);
-        if (c.expected) EXPECT_EQ(closed.ExpectedLength, c.expected);
+        if (c.expected) {
+            EXPECT_EQ(closed.ExpectedLength, c.expected);
+        }
         EXPECT_EQ(closed.RxBuffer, request.Data) << "the reply lands in the request record";
     }
 }

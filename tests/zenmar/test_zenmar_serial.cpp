@@ -181,7 +181,9 @@ TEST_F(ControllerLine, AlarmAndOutputPolls)
             EXPECT_EQ(live.*c.firstField, step[0]);
             EXPECT_EQ(live.*c.secondField, step[1]);
         }
-        if (c.after) ASSERT_TRUE(Command(c.after));
+        if (c.after) {
+            ASSERT_TRUE(Command(c.after));
+        }
     }
 }
 
