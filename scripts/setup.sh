@@ -9,7 +9,7 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install o
 
 packages=(cmake ninja-build mingw-w64 g++-mingw-w64-i686-posix googletest
           wine wine32:i386 wine64 xvfb xauth socat libmodbus-dev pkg-config
-          gcc g++ make imagemagick util-linux)
+          gcc g++ make imagemagick util-linux x11-utils)
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
