@@ -91,4 +91,7 @@ void Undo(HWND window)
     }
     // The profile keeps its name, so its ini settings stay where they are.
     LoadProfileRecords(UNDO_FILE_NAME, window, false);
+    // The canvas now differs from the profile on disk (the load marked it
+    // unchanged): a host asks before it closes.
+    DevStat = true;
 }

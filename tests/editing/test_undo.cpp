@@ -60,7 +60,10 @@ TEST_F(UndoTest, UndoRestoresTheSnapshotOfEachStep)
     UndoSaved = 0;
     Drag(::array[0], 60);
     EXPECT_NE(SameRecords(Bytes(), before), "same");
+    // The save in Bytes() marks the canvas unchanged; the undo changes it again.
+    ASSERT_FALSE(DevStat);
     Undo(window);
+    EXPECT_TRUE(DevStat) << "the canvas differs from the file on disk";
     EXPECT_EQ(SameRecords(Bytes(), before), "same");
     EXPECT_STREQ(AppName, "plant") << "the ini settings stay with the profile";
 
