@@ -54,9 +54,9 @@ public:
 
     Wiz(const char* name, uint16_t x, uint16_t y, uint16_t width, uint16_t height, int16_t id,
         bool flag, int16_t defaultNext, uint32_t defaultValue);
-    // Copies share the spots of the original (which owns them).
-    Wiz(const Wiz&) = default;
-    Wiz& operator=(const Wiz&) = default;
+    // Each screen owns its spots: a copy gets spots of its own.
+    Wiz(const Wiz& other);
+    Wiz& operator=(const Wiz& other);
     ~Wiz();
 
     // A spot centred on (cx, cy) relative to the screen's top-left corner.
@@ -83,9 +83,9 @@ public:
     Wiz* screens[MaxScreens] = {};
 
     WizMaster() = default;
-    // Copies share the screens of the original (which owns them).
-    WizMaster(const WizMaster&) = default;
-    WizMaster& operator=(const WizMaster&) = default;
+    // Each set owns its screens: a copy gets screens (and spots) of its own.
+    WizMaster(const WizMaster& other);
+    WizMaster& operator=(const WizMaster& other);
     ~WizMaster();
 
     // Beyond ten screens nothing is added (false).

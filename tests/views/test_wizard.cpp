@@ -110,6 +110,38 @@ TEST_F(WizardSet, DisplayCopiesThePictureAndSkipsScreensThatDoNotExist)
     EXPECT_EQ(6u, value);
 }
 
+TEST_F(WizardSet, CopiesOwnTheirScreensAndSpots)
+{
+    {
+        WizMaster copy(wiz);
+        ASSERT_EQ(wiz.count, copy.count);
+        for (int i = 0; i < wiz.count; ++i) {
+            EXPECT_NE(wiz.screens[i], copy.screens[i]) << i;
+            EXPECT_STREQ(wiz.screens[i]->name, copy.screens[i]->name) << i;
+            ASSERT_EQ(wiz.screens[i]->spotCount, copy.screens[i]->spotCount) << i;
+            for (int s = 0; s < wiz.screens[i]->spotCount; ++s)
+                EXPECT_NE(wiz.screens[i]->spots[s], copy.screens[i]->spots[s]) << i << "." << s;
+        }
+        // Changing the copy's spot leaves the original's.
+        copy.screens[1]->spots[0]->next = 9;
+        WizMaster assigned;
+        assigned.AddWiz("IDB_SELPAL3", 0, 0, 253, 181, 0, true, 0, 0);
+        assigned = copy;
+        EXPECT_EQ(9, assigned.screens[1]->spots[0]->next);
+        EXPECT_NE(copy.screens[1]->spots[0], assigned.screens[1]->spots[0]);
+        Wiz screen(*copy.screens[1]);
+        screen = *wiz.screens[1];
+        EXPECT_NE(wiz.screens[1]->spots[2], screen.spots[2]);
+        EXPECT_EQ(8, screen.spots[2]->next);
+    }   // the copies go: the original's screens and spots stay whole
+    EXPECT_EQ(2, wiz.screens[1]->spots[0]->next);
+    wiz.current = 1;
+    int16_t next = 0;
+    uint32_t value = 0;
+    EXPECT_EQ(2, wiz.CheckWiz(80, 291, &next, &value));
+    EXPECT_EQ(8, next);
+}
+
 TEST(WizardPictures, TheResourceLibraryHoldsEveryScreenAndTag)
 {
     ASSERT_NE(nullptr, hResLib);
