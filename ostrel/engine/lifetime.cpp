@@ -8,16 +8,23 @@
 #include "iobase.h"
 #include "mouse.h"
 #include "rqthread.h"
+#include "wbvled.h"
 #include "wcomct.h"
 #include "wiomsg.h"
 
 namespace {
 
+// Whether the object was on the list.
 template <class T>
-void ClearEntry(std::vector<T*>& list, const APPBase* going)
+bool ClearEntry(std::vector<T*>& list, const APPBase* going)
 {
-    for (T*& entry : list)
-        if (entry == going) entry = nullptr;
+    bool found = false;
+    for (T*& entry : list) {
+        if (entry != going) continue;
+        entry = nullptr;
+        found = true;
+    }
+    return found;
 }
 
 // Objects that went through ObjectDestroyed and are about to be deleted:
@@ -38,12 +45,17 @@ void Forget(APPBase* going, bool askTools, bool offCanvas = false)
             if (tool && tool != going) tool->DeleteReference(going);
         }
     }
+    bool canvasObject = offCanvas;
     if (!offCanvas) {
         // Objects that feed a tool that goes lose only that link.
         for (APPOBJ* o : ::array)
             if (o && o != going && o->CaptureTool == going) o->CaptureTool = nullptr;
-        ClearEntry(::array, going);
+        canvasObject = ClearEntry(::array, going);
     }
+    // Lamps name tools by pointer, and a lamp need not be listed to hold one.
+    // A canvas object is never a tool: a screen's release does not walk the
+    // lamps once for every object.
+    if (!canvasObject) ForgetToolInLampLists(going);
     ClearEntry(WCArray, going);
     ClearEntry(APToolArray, going);
     UnregisterCommLed(going);

@@ -7,6 +7,7 @@
 //   - the capture tools drop it (DeleteReference on the tools only: value
 //     displays and event LEDs answer DeleteReference by dropping all their
 //     own tool links, whatever object is named),
+//   - the binary-value lamps' event entries that name it forget it,
 //   - its entry in the canvas lists becomes null (walks skip null entries),
 //   - the communication lamps, the size reference APB, the owner of the
 //     open plug-in menu LMenuOwner, the mouse's hit list, text placement and

@@ -1,9 +1,12 @@
 #include "wbvled.h"
 
+#include <unordered_set>
+
 #include "apptool.h"
 #include "bvled.h"
 #include "cdvterm.h"
 #include "globals.h"
+#include "rqthread.h"
 #include "wled.h"
 #include "win/scoped.h"
 #include "wprop.h"
@@ -79,6 +82,29 @@ void BVLedList::RemoveReference(APPTool*)
     }
 }
 
+void BVLedList::ForgetTool(const APPBase* tool)
+{
+    if (!tool) return;
+    for (BVLedList* entry = this; entry; entry = entry->Next) {
+        if (entry->Tool != tool) continue;
+        entry->Tool = nullptr;
+        entry->ClassKey = entry->ToolType = entry->ToolId = -1;
+    }
+}
+
+BVLedList* BVLedList::CopyChain(const BVLedList* from, CDvIODevice* owner)
+{
+    BVLedList* head = nullptr;
+    BVLedList** tail = &head;
+    for (; from; from = from->Next) {
+        *tail = new BVLedList(*from);
+        (*tail)->Owner = owner;
+        (*tail)->Next = nullptr;
+        tail = &(*tail)->Next;
+    }
+    return head;
+}
+
 void BVLedList::BuildId()
 {
     for (BVLedList* entry = this; entry; entry = entry->Next) entry->NSetId();
@@ -113,12 +139,42 @@ void BVLedList::NSaveToFile(HANDLE file, int)
 
 // ---- WBVLed001 ---------------------------------------------------------------------
 
+namespace {
+// Every lamp alive, wherever it is listed (or not): a tool that goes is
+// cleared from each of their chains. Changed and walked under the engine lock.
+std::unordered_set<WBVLed001*>& Lamps()
+{
+    static std::unordered_set<WBVLed001*> lamps;
+    return lamps;
+}
+
+void RegisterLamp(WBVLed001* lamp)
+{
+    EngineGuard lock;
+    Lamps().insert(lamp);
+}
+
+void UnregisterLamp(WBVLed001* lamp)
+{
+    EngineGuard lock;
+    Lamps().erase(lamp);
+}
+}  // namespace
+
+void ForgetToolInLampLists(const APPBase* going)
+{
+    EngineGuard lock;
+    for (WBVLed001* lamp : Lamps())
+        if (lamp->BitList) lamp->BitList->ForgetTool(going);
+}
+
 WBVLed001::WBVLed001(HWND window, int x, int y, int width, int height, const char* label)
     : CDvIODevice(window, x, y, width, height, label), LEDRect{x, y, x + width, y + height}
 {
     SetType(Type);
     SetSize(RecordSize);
     BitList = new BVLedList(this);
+    RegisterLamp(this);
 }
 
 WBVLed001::WBVLed001(void* file, HWND window)
@@ -128,24 +184,25 @@ WBVLed001::WBVLed001(void* file, HWND window)
     HWnd = window;
     State = -1;
     BitList = new BVLedList(this);
+    RegisterLamp(this);
 }
 
 WBVLed001::WBVLed001(const WBVLed001& other)
-    : CDvIODevice(other), State(other.State), BitList(new BVLedList(*other.BitList)), LEDRect(other.LEDRect)
+    : CDvIODevice(other), State(other.State), BitList(BVLedList::CopyChain(other.BitList, this)),
+      LEDRect(other.LEDRect)
 {
-    BitList->Next = nullptr;
-    BitList->Owner = this;
     MC = nullptr;   // the connector stays with the source
+    RegisterLamp(this);
 }
 
 WBVLed001& WBVLed001::operator=(const WBVLed001& other)
 {
     if (this != &other) {
         MimicIOConn* connector = MC;
-        BVLedList* list = BitList;
         CDvIODevice::operator=(other);
         MC = connector;
-        BitList = list;
+        FreeChain();
+        BitList = BVLedList::CopyChain(other.BitList, this);
         State = other.State;
         LEDRect = other.LEDRect;
     }
@@ -154,6 +211,7 @@ WBVLed001& WBVLed001::operator=(const WBVLed001& other)
 
 WBVLed001::~WBVLed001()
 {
+    UnregisterLamp(this);
     FreeChain();
     FreeTexts();
 }

@@ -55,6 +55,10 @@ public:
     void GetMember();
     // This entry and every following one forget their tool.
     void RemoveReference(APPTool* tool);
+    // The entries from here that name `tool` forget it (the others keep theirs).
+    void ForgetTool(const APPBase* tool);
+    // A copy of the chain from here, every entry owned by `owner`.
+    static BVLedList* CopyChain(const BVLedList* from, CDvIODevice* owner);
 };
 
 RECORD_SIZE(BVLedList, 172);
@@ -83,8 +87,8 @@ public:
 
     WBVLed001(HWND window, int x, int y, int width, int height, const char* label);
     WBVLed001(void* file, HWND window);
-    WBVLed001(const WBVLed001& other);             // with its own copy of the chain
-    WBVLed001& operator=(const WBVLed001& other);
+    WBVLed001(const WBVLed001& other);             // with its own copy of the whole chain
+    WBVLed001& operator=(const WBVLed001& other);  // the chain replaced by a copy of the other's
 
     using CDvIODevice::BuildId;
     using CDvIODevice::BuildLink;
@@ -112,6 +116,10 @@ public:
 private:
     void FreeChain();
 };
+
+// The one destroyed path (lifetime.h) calls this for every object that goes:
+// every lamp's entries that name it forget it, so no save follows a deleted tool.
+void ForgetToolInLampLists(const APPBase* going);
 
 RECORD_SIZE(WBVLed001, 292);
 RECORD_FIELD(WBVLed001, State, 268);
