@@ -86,6 +86,7 @@ const BuiltIn BuiltIns[] = {
     {TypeId::WSYSBKRect, nullptr, ToCanvasNoWindow<WSYSBKRect>},
     {TypeId::WSYSLine, nullptr, ToCanvas<WSYSLine>},
     {TypeId::WSysBinDisp, nullptr, ToCanvas<WSysBinDisp>},
+    {TypeId::CDvNetView, nullptr, ToCanvas<CDvNetView>},
 };
 
 const BuiltIn* FindBuiltIn(int32_t type)

@@ -25,6 +25,14 @@ CDvNetView::CDvNetView(CDvNetView*&)
     SetSize(RecordSize);
 }
 
+CDvNetView::CDvNetView(void* file, HWND window)
+{
+    NReLoad(static_cast<HANDLE>(file), RecordSize, Type, "CDvNetView");
+    HWnd = window;
+    DrawX = DrawY = 0;
+    ApLFirst = ApLLast = new AppLine(uint16_t(X), uint16_t(Y), uint16_t(X + Width), uint16_t(Y + Height));
+}
+
 CDvNetView::CDvNetView(const CDvNetView& other) : CDvIODevice(other)
 {
     MC = nullptr;   // the connector stays with the source
@@ -111,6 +119,18 @@ void CDvNetView::HighLite(HWND window, int, int, int dx, int dy)
 }
 
 void CDvNetView::UnHighLite(HWND window, int layerA, int layerB) { APPBase::UnHighLite(window, layerA, layerB); }
+
+void CDvNetView::NSaveToFile(HANDLE file, int mode)
+{
+    CDvIODevice::NSaveToFile(file, mode);
+    WriteImage(file);
+}
+
+void CDvNetView::GetMember()
+{
+    CDvIODevice::GetMember();
+    ClaimTexts();
+}
 
 void CDvNetView::Export()
 {

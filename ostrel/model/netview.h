@@ -1,7 +1,8 @@
 // The network cable of an operator screen (CDvNetView: one thick black line,
 // an I/O object so it can carry texts and a connector) and a stored network
-// segment (CDvNetSeg: four coordinates). The profile loader brings neither
-// back: the view writes no record of its own.
+// segment (CDvNetSeg: four coordinates). A saved view comes back with its
+// texts and connector (its line rebuilt from its box); the loader has no
+// entry for a segment, which nothing saves.
 #pragma once
 
 #include "appline.h"
@@ -19,10 +20,15 @@ public:
     CDvNetView(HWND window, int x, int y, int width, int height, const char* name);
     // An empty view named "OVANVIEW", without a line.
     explicit CDvNetView(CDvNetView*& other);
+    // A saved view; its line runs over its box as a placed view's does.
+    CDvNetView(void* file, HWND window);
     CDvNetView(const CDvNetView& other);              // with its own copy of the line
     CDvNetView& operator=(const CDvNetView& other);
 
     using CDvIODevice::Export;
+    // Texts and connector, then the view's own record: a saved screen reopens
+    // with every member claimed.
+    void NSaveToFile(HANDLE file, int mode) override;
     void Export() override;
 
     ~CDvNetView() override;
@@ -33,6 +39,7 @@ public:
     void MoveToPos(HWND window, int x, int y, int layerA, int layerB, int dx, int dy) override;
     void HighLite(HWND window, int layerA, int layerB, int dx, int dy) override;
     void UnHighLite(HWND window, int layerA, int layerB) override;
+    void GetMember() override;   // connector and texts
 
 private:
     void DrawLine(HWND window, COLORREF color) const;
