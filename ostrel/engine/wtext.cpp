@@ -138,6 +138,9 @@ bool CWtext::OnCommand(int id, int code, HWND control)
     case IDOK:
         Ok();
         return true;
+    case IDCANCEL:
+        Cancel();
+        return Dialog::OnCommand(id, code, control);
     default:
         return Dialog::OnCommand(id, code, control);
     }
@@ -254,6 +257,10 @@ void CWtext::DragToPlace()
         text->TextColor = ChosenColour;
         BeginTextPlacement(OwnerObj, text, 0, frame);
     } else {
+        auto before = std::find_if(dragged_.begin(), dragged_.end(),
+                                   [&](const std::pair<APOText*, APOText>& d) { return d.first == ChosenText; });
+        if (dragged_.empty()) modeBeforeDrag_ = AppCommand;
+        if (before == dragged_.end()) dragged_.emplace_back(ChosenText, *ChosenText);
         ChosenText->SetTextJustify(FreeFlags, 1);
         ChosenText->UpdateText(DlgText);
         ChosenText->SetFontProperties(TextFont);
@@ -279,7 +286,22 @@ void CWtext::Ok()
         text->Detach(OwnerObj);
     }
     deleted_.clear();
+    dragged_.clear();
     UndoSaved = 0;
     OkPressed = 1;
     End(IDOK);
+}
+
+void CWtext::Cancel()
+{
+    if (dragged_.empty()) return;
+    for (auto& [text, before] : dragged_) {
+        if (PlaceText == text) CancelTextPlacement();
+        // Only the fields: the chain link stays as it stands.
+        APOLink* next = text->Next;
+        *text = before;
+        text->Next = next;
+    }
+    dragged_.clear();
+    AppCommand = modeBeforeDrag_;
 }

@@ -11,13 +11,17 @@
 //
 // The dialog works on what it shows: the owner's texts change only at OK
 // (the chosen text takes the fields, deleted texts leave the chain). Drag To
-// Place is the exception: it prepares the text for the mouse at once.
+// Place is the exception: it prepares the text for the mouse at once. In edit
+// mode Cancel takes that back too: the owner's texts are as they were and the
+// canvas is not armed; a new text prepared for the mouse stays pending.
 #pragma once
 
 #include <windows.h>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "apotext.h"
 #include "dlg/dialog.h"
 #include "ostrel_api.h"
 
@@ -74,6 +78,9 @@ private:
     void DeleteChosen();
     void DragToPlace();
     void Ok();
+    // Edit mode: the texts Drag To Place changed take their earlier fields
+    // back, and their placement and the canvas's edit mode end.
+    void Cancel();
     void ReadText();
     void ShowOffsets();
     // Makes TextFontHandle from TextFont and sets its width from 30 "W"s.
@@ -81,5 +88,9 @@ private:
     bool IsDeleted(const APOLink* text) const;
 
     std::vector<APOLink*> deleted_;   // leave the chain at OK
+    // Edit mode: each text Drag To Place changed, as it was before, and the
+    // edit mode of the canvas before the first of them.
+    std::vector<std::pair<APOText*, APOText>> dragged_;
+    int modeBeforeDrag_ = 0;
     HBRUSH swatchBrush_ = nullptr;
 };

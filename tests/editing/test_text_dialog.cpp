@@ -272,6 +272,42 @@ TEST_F(TextDialogTest, DragToPlaceHandsTheTextToTheMouse)
     EXPECT_EQ(SCommand, 2);
 }
 
+TEST_F(TextDialogTest, EditModeCancelAfterDragToPlaceTakesTheDragBack)
+{
+    Give("One", false, 0, 0, RGB(1, 2, 3));
+    Give("Two", true, 12, 7, RGB(4, 5, 6));
+    std::vector<uint8_t> one = Image(TextOf(owner, 0)), two = Image(TextOf(owner, 1));
+    testsupport::DialogDriver driver, colours;
+    PickColour(colours, 9, 9, 9);
+    int armed = -1;
+    driver.ExpectTemplate(hLibMain, CWtext::TemplateId)
+        .Select(TextList, "One")
+        .SetText(TextEdit, "Moved")
+        .Press(ColorButton)
+        .Press(Drag)
+        .Select(TextList, "Two")
+        .SetText(TextEdit, "Also")
+        .Press(Drag)
+        .Do([&](HWND) { armed = AppCommand; })
+        .Press(IDCANCEL);
+    AppCommand = EditSelect;
+    ArrayOnUpdateText(window);
+    EXPECT_EQ(armed, EditTextArmed) << "Drag To Place arms the canvas while the dialog is open";
+    ASSERT_EQ(owner->TextCount(), 2);
+    EXPECT_EQ(Image(TextOf(owner, 0)), one) << "text, font, colour and placement as they were";
+    EXPECT_EQ(Image(TextOf(owner, 1)), two);
+    EXPECT_EQ(AppCommand, EditSelect);
+    EXPECT_EQ(PlaceText, nullptr);
+    EXPECT_EQ(TextOwner, nullptr);
+    EXPECT_EQ(pTObjFrame, nullptr);
+    // A press and release on the canvas places nothing.
+    int mode = AppCommand;
+    DoLButtonDown(window, MK_LBUTTON, POINT{300, 200}, &mode, 0, -1, -1, 0, 0);
+    DoLButtonUp(window, 0, POINT{300, 200}, &mode, 0, -1, -1, 0, 0);
+    EXPECT_EQ(Image(TextOf(owner, 0)), one);
+    EXPECT_EQ(Image(TextOf(owner, 1)), two);
+}
+
 TEST_F(TextDialogTest, PlacementPreparedAgainReleasesTheFirst)
 {
     for (const char* text : {"First", "Second"}) {
