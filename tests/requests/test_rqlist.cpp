@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cdvdevice.h"
 #include "dialogdriver.h"
 #include "fakes.h"
 #include "globals.h"
@@ -35,6 +36,26 @@ protected:
 };
 
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+// A device on the canvas that notes the highlighting asked of it.
+class SeenDevice : public CDvDevice {
+public:
+    SeenDevice(HWND window, int x) : CDvDevice(window, x, 10, 40, 30, "device") {}
+    void BuildStruct(HWND) override {}
+    void HighLite(HWND window, int, int, int, int) override { seen.push_back(window ? "on" : "on nowhere"); }
+    void UnHighLite(HWND window, int, int) override { seen.push_back(window ? "off" : "off nowhere"); }
+    std::vector<std::string> seen;
+};
+
+// The icon the static control of the template shows, if any.
+HICON ShownIcon(HWND dialog)
+{
+    HICON icon = nullptr;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if ((GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            icon = reinterpret_cast<HICON>(SendMessageA(c, STM_GETICON, 0, 0));
+    return icon;
+}
 
 TEST_F(RequestList, ListsTheRequestsAndTogglesTheChosenOne)
 {
@@ -65,13 +86,42 @@ TEST_F(RequestList, ListsTheRequestsAndTogglesTheChosenOne)
     EXPECT_FALSE(buttonsAfter);
 }
 
-TEST_F(RequestList, EmptyListShowsNoLines)
+TEST_F(RequestList, EmptyListShowsNoLinesBesideItsIcon)
 {
     DialogDriver driver;
     std::vector<std::string> lines{"x"};
-    driver.ExpectCaption("View Global Action List").ReadList(DRQList::ListId, &lines).Press(IDCANCEL);
+    HICON icon = nullptr;
+    driver.ExpectCaption("View Global Action List")
+        .ReadList(DRQList::ListId, &lines)
+        .Do([&](HWND d) { icon = ShownIcon(d); })
+        .Press(IDCANCEL);
     OnActionList(host);
     EXPECT_TRUE(lines.empty());
+    EXPECT_NE(nullptr, icon) << "the template shows icon 165 of the library";
+}
+
+TEST_F(RequestList, ChoosingALineHighlightsItsDeviceOnTheCanvas)
+{
+    SeenDevice one(host, 10), two(host, 80);
+    FakeDevice first(2), second(1);
+    first.fw->CDvOwn = &one;
+    second.fw->CDvOwn = &two;
+    ::array.push_back(&one);
+    ::array.push_back(&two);
+    std::vector<std::string> oneAtFirst, twoAtFirst;
+    DialogDriver driver;
+    driver.ExpectTemplate(hLibMain, "IDD_RQ")
+        .SelectIndex(DRQList::ListId, 2)   // the second device's action
+        .Do([&](HWND) { oneAtFirst = one.seen, twoAtFirst = two.seen; })
+        .SelectIndex(DRQList::ListId, 0)
+        .Press(IDCANCEL);
+    OnActionList(host);
+    ::array.clear();
+
+    EXPECT_EQ((std::vector<std::string>{"off"}), oneAtFirst);
+    EXPECT_EQ((std::vector<std::string>{"off", "on"}), twoAtFirst);
+    EXPECT_EQ((std::vector<std::string>{"off", "off", "on"}), one.seen);
+    EXPECT_EQ((std::vector<std::string>{"off", "on", "off"}), two.seen);
 }
 
 // Deleting keeps the thread's cursor on the request it named: the one that
