@@ -1,13 +1,19 @@
 // The object commands over a mixed selection of canvas objects, tools and a
 // communication object: who is called, in which order, what happens to the
 // undo snapshot and to the edit mode.
+#include <algorithm>
 #include <functional>
+#include <vector>
 
+#include "cdvact.h"
 #include "commands.h"
 #include "editing_fixture.h"
+#include "firmware.h"
 #include "globals.h"
 #include "testsupport.h"
 #include "undo.h"
+#include "wiomsg.h"
+#include "wled.h"
 
 namespace {
 
@@ -184,18 +190,55 @@ TEST_F(EditingTest, DeleteTakesAdjacentSelectedObjectsAndForgetsThem)
     EXPECT_EQ(mode, 0);
 }
 
+TEST_F(EditingTest, ExportWritesTheCanvasObjectsThenTheRequests)
+{
+    testsupport::TempDir dir;
+    testsupport::CurrentDir cd(dir.path());
+    testsupport::WriteFileBytes("export.txt", std::vector<uint8_t>(10, 'z'));   // replaced whole
+    ::array.push_back(new WLED1(window, 10, 10, 40, 30, "SQUARE"));
+    AddObject("A", false);
+    AddTool("T", true);
+    AddComm("K", true);
+    auto* fw = new CDvFirmware("FW", nullptr, 0);
+    fw->ActList = new CDvAct("Poll", nullptr, fw, 0x100, 0x200, 1);
+    DRq.AddRequest(new WIOMsg(nullptr, nullptr, 0x100, 0x200, fw->ActList, 1000, nullptr));
+    DRq.AddRequest(new WIOMsg(nullptr, nullptr, 0x101, 0x201, fw->ActList, 1001, nullptr));
+    AppCommand = 5;
+    ArrayOnExport(window, 0, 0);
+    EXPECT_EQ(AppCommand, 0);
+    EXPECT_EQ(EditLog(), "A.Export") << "tools and communication objects are not exported";
+
+    std::string text = testsupport::ReadFileText("export.txt");
+    EXPECT_EQ(text.find("zzz"), std::string::npos);
+    size_t led = text.find("Square LED"), first = text.find("Parm1:3e8"), second = text.find("Parm1:3e9");
+    ASSERT_NE(led, std::string::npos);
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(led, first) << "canvas objects first";
+    EXPECT_LT(first, second) << "requests in list order";
+    delete fw;
+}
+
 TEST_F(EditingTest, DeleteAllLeavesTheRequestList)
 {
     AddObject("A", false);
     AddTool("T", false);
     AddComm("K", false);
-    size_t requests = DRarray.size();
+    // A request of an action that no canvas object owns: nothing deletes it.
+    auto* fw = new CDvFirmware("FW", nullptr, 0);
+    fw->ActList = new CDvAct("Poll", nullptr, fw, 0x100, 0x200, 1);
+    auto* request = new WIOMsg(nullptr, nullptr, 0x100, 0x200, fw->ActList, 1000, nullptr);
+    DRq.AddRequest(request);
+    const std::vector<WIOMsg*> requests = DRarray;
+    ASSERT_FALSE(requests.empty());
     int mode = 9;
     ArrayOnDeleteAll(window, &mode);
     EXPECT_TRUE(::array.empty());
     EXPECT_TRUE(APToolArray.empty());
     EXPECT_TRUE(WCArray.empty());
-    EXPECT_EQ(DRarray.size(), requests);
+    EXPECT_EQ(DRarray, requests);
+    delete fw;   // its action takes its request along
+    EXPECT_EQ(DRarray.end(), std::find(DRarray.begin(), DRarray.end(), request));
 }
 
 TEST_F(EditingTest, ObjectsFeedingADeletedToolLoseOnlyThatLink)

@@ -178,23 +178,60 @@ TEST(DataMapView, ListsTheShownItemsAndRefreshes)
     DestroyWindow(host);
 }
 
+// After "Refresh" the list follows the buffer by itself, every five seconds.
+TEST(DataMapView, RefreshStartsTheAutomaticRefresh)
+{
+    MapDevice device({{2, 0, 2}});
+    device.Put(0, {0x00, 0x10});
+    HWND host = testsupport::MakeTestWindow("canvas");
+    auto firstLine = [](HWND d) {
+        char text[CDmap::LineSize + 1] = {};
+        if (SendDlgItemMessageA(d, CDmap::ListId, LB_GETTEXTLEN, 0, 0) < LRESULT(sizeof text))
+            SendDlgItemMessageA(d, CDmap::ListId, LB_GETTEXT, 0, LPARAM(text));
+        return std::string(text);
+    };
+    std::string pressed, followed;
+    DWORD waited = 0;
+    DialogDriver driver;
+    driver.ExpectTemplate(hLibMain, CDmap::Template)
+        .Press(CDmap::RefreshId)
+        .Do([&](HWND d) {
+            pressed = firstLine(d);
+            device.Put(0, {0x00, 0x20});
+            // Waits for the list to change by itself (a bound, not a measure).
+            const DWORD start = GetTickCount();
+            while (firstLine(d) == pressed && GetTickCount() - start < 30000) testsupport::PumpMessages(100);
+            waited = GetTickCount() - start;
+            followed = firstLine(d);
+        })
+        .Press(IDCANCEL);
+    ShowDataMapView(&device, host);
+    EXPECT_EQ("Read\tValue 0\t16\t0010\tWord\t", pressed);
+    EXPECT_EQ("Read\tValue 0\t32\t0020\tWord\t", followed);
+    EXPECT_GE(waited, 4000u) << "not before the period is up";
+    DestroyWindow(host);
+}
+
 TEST(DataMapView, ChoosingALineSelectsTheBoundObject)
 {
     auto* mapped = new MapDevice({{0, 0, 1}, {0, 1, 1}});
     MapDevice& device = *mapped;
     WLED1* led = BindLamp(mapped, "A,T1", "Alarm lamp");
     HWND host = testsupport::MakeTestWindow("canvas");
-    int selectedAfterUnbound = -1, selectedAfterBound = -1;
+    int selectedBefore = -1, selectedAfterBound = -1, selectedAfterUnbound = -1;
     DialogDriver driver;
     driver.ExpectTemplate(hLibMain, CDmap::Template)
-        .Select(CDmap::ListId, "Read\tValue 0\t0\t\tBit\t")
-        .Do([&](HWND) { selectedAfterUnbound = led->IsSelected; })
+        .Do([&](HWND) { selectedBefore = led->IsSelected; })
         .Select(CDmap::ListId, "Read\tValue 1\t0\t\tBit\tAlarm lamp")
         .Do([&](HWND) { selectedAfterBound = led->IsSelected; })
+        // With the lamp selected, the unbound line only deselects the canvas.
+        .Select(CDmap::ListId, "Read\tValue 0\t0\t\tBit\t")
+        .Do([&](HWND) { selectedAfterUnbound = led->IsSelected; })
         .Press(IDCANCEL);
     ShowDataMapView(&device, host);
-    EXPECT_EQ(0, selectedAfterUnbound);
+    EXPECT_EQ(0, selectedBefore);
     EXPECT_NE(0, selectedAfterBound);
+    EXPECT_EQ(0, selectedAfterUnbound);
     ClearCanvas();
     DestroyWindow(host);
 }
