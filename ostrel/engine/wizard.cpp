@@ -26,58 +26,6 @@ Wiz::Wiz(const char* bitmapName, uint16_t x, uint16_t y, uint16_t width, uint16_
     if (bitmapName) std::strncpy(name, bitmapName, NameSize - 1);
 }
 
-namespace {
-// Owned tables (spots of a screen, screens of a set) are copied element by
-// element; the old elements of an assigned-to table go first.
-template <class T, size_t N>
-void CopyOwned(T* (&to)[N], T* const (&from)[N])
-{
-    for (size_t i = 0; i < N; ++i) {
-        T* copy = from[i] ? new T(*from[i]) : nullptr;
-        delete to[i];
-        to[i] = copy;
-    }
-}
-
-template <class T, size_t N>
-void DeleteOwned(T* (&table)[N])
-{
-    for (T*& element : table) {
-        delete element;
-        element = nullptr;
-    }
-}
-}  // namespace
-
-Wiz::Wiz(const Wiz& other)
-    : bitmap(nullptr), id(other.id), flag(other.flag), defaultNext(other.defaultNext),
-      defaultValue(other.defaultValue), x(other.x), y(other.y), width(other.width), height(other.height),
-      spotCount(other.spotCount)
-{
-    std::memcpy(name, other.name, sizeof name);
-    CopyOwned(spots, other.spots);
-}
-
-Wiz& Wiz::operator=(const Wiz& other)
-{
-    if (this == &other) return *this;
-    bitmap = nullptr;
-    std::memcpy(name, other.name, sizeof name);
-    id = other.id;
-    flag = other.flag;
-    defaultNext = other.defaultNext;
-    defaultValue = other.defaultValue;
-    x = other.x;
-    y = other.y;
-    width = other.width;
-    height = other.height;
-    spotCount = other.spotCount;
-    CopyOwned(spots, other.spots);
-    return *this;
-}
-
-Wiz::~Wiz() { DeleteOwned(spots); }
-
 bool Wiz::AddHotSpot(uint16_t cx, uint16_t cy, uint16_t w, uint16_t h, int16_t spotId, int16_t spotNext,
                      bool spotFlag, uint32_t spotValue)
 {
@@ -108,28 +56,6 @@ int16_t Wiz::DisplayWiz(HWND window)
     bitmap = nullptr;   // freed with `picture`
     return id;
 }
-
-WizMaster::WizMaster(const WizMaster& other)
-    : current(other.current), next(other.next), count(other.count), flag(other.flag), hit(other.hit),
-      lastHit(other.lastHit)
-{
-    CopyOwned(screens, other.screens);
-}
-
-WizMaster& WizMaster::operator=(const WizMaster& other)
-{
-    if (this == &other) return *this;
-    current = other.current;
-    next = other.next;
-    count = other.count;
-    flag = other.flag;
-    hit = other.hit;
-    lastHit = other.lastHit;
-    CopyOwned(screens, other.screens);
-    return *this;
-}
-
-WizMaster::~WizMaster() { DeleteOwned(screens); }
 
 bool WizMaster::AddWiz(const char* name, uint16_t x, uint16_t y, uint16_t width, uint16_t height, int16_t id,
                        bool screenFlag, int16_t defaultNext, uint32_t defaultValue)

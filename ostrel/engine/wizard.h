@@ -21,6 +21,41 @@
 
 #include "ostrel_api.h"
 
+// A fixed table of N owned elements, laid out as N pointers: deleting the
+// table deletes the elements, and a copy gets copies of them.
+template <class T, int N>
+class OwnedTable {
+public:
+    OwnedTable() = default;
+    OwnedTable(const OwnedTable& other) { CopyFrom(other); }
+    OwnedTable& operator=(const OwnedTable& other)
+    {
+        if (this != &other) CopyFrom(other);
+        return *this;
+    }
+    ~OwnedTable()
+    {
+        for (T*& element : items_) {
+            delete element;
+            element = nullptr;
+        }
+    }
+    T*& operator[](int i) { return items_[i]; }
+    T* operator[](int i) const { return items_[i]; }
+
+private:
+    void CopyFrom(const OwnedTable& other)
+    {
+        for (int i = 0; i < N; ++i) {
+            T* copy = other.items_[i] ? new T(*other.items_[i]) : nullptr;
+            delete items_[i];
+            items_[i] = copy;
+        }
+    }
+    T* items_[N] = {};
+};
+static_assert(sizeof(OwnedTable<int, 4>) == 4 * sizeof(int*), "laid out as its pointers");
+
 class OSTREL_API WizHotSpot {
 public:
     int16_t id = 0;
@@ -50,14 +85,13 @@ public:
     uint32_t defaultValue = 0;
     uint16_t x = 0, y = 0, width = 0, height = 0;
     uint8_t spotCount = 0;
-    WizHotSpot* spots[MaxSpots] = {};
+    OwnedTable<WizHotSpot, MaxSpots> spots;
 
     Wiz(const char* name, uint16_t x, uint16_t y, uint16_t width, uint16_t height, int16_t id,
         bool flag, int16_t defaultNext, uint32_t defaultValue);
     // Each screen owns its spots: a copy gets spots of its own.
-    Wiz(const Wiz& other);
-    Wiz& operator=(const Wiz& other);
-    ~Wiz();
+    Wiz(const Wiz&) = default;
+    Wiz& operator=(const Wiz&) = default;
 
     // A spot centred on (cx, cy) relative to the screen's top-left corner.
     // Beyond four spots nothing is added (false).
@@ -80,13 +114,12 @@ public:
     bool flag = false;        // of the screen last shown or the spot last hit
     bool hit = false;         // once any spot was hit
     int16_t lastHit = 0;      // spot hit by the last check, -1 for none
-    Wiz* screens[MaxScreens] = {};
+    OwnedTable<Wiz, MaxScreens> screens;
 
     WizMaster() = default;
     // Each set owns its screens: a copy gets screens (and spots) of its own.
-    WizMaster(const WizMaster& other);
-    WizMaster& operator=(const WizMaster& other);
-    ~WizMaster();
+    WizMaster(const WizMaster&) = default;
+    WizMaster& operator=(const WizMaster&) = default;
 
     // Beyond ten screens nothing is added (false).
     bool AddWiz(const char* name, uint16_t x, uint16_t y, uint16_t width, uint16_t height, int16_t id,
