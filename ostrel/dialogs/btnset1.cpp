@@ -4,7 +4,7 @@
 #include "record.h"
 #include "wbtn.h"
 
-CBtnset1::CBtnset1(WBTN0001* button, HWND, uint32_t& onColor, uint32_t& offColor)
+CBtnset1::CBtnset1(const char*, WBTN0001* button, HWND, uint32_t& onColor, uint32_t& offColor)
     : Dialog(Template), button_(button), onColor_(onColor), offColor_(offColor),
       colors_({OpenColorId, OpenSwatchId, CloseColorId, CloseSwatchId}, onColor, offColor)
 {
@@ -37,5 +37,5 @@ bool CBtnset1::OnCommand(int id, int code, HWND control)
 
 HBRUSH CBtnset1::OnCtlColor(UINT message, HDC dc, HWND control)
 {
-    return message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC ? colors_.Brush(control) : nullptr;
+    return colors_.Brush(message, control);
 }

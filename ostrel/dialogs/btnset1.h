@@ -19,8 +19,9 @@ public:
     };
 
     // Works on copies of the two colours; after OK writes them and the two
-    // captions to the button.
-    CBtnset1(WBTN0001* button, HWND parent, uint32_t& onColor, uint32_t& offColor);
+    // captions to the button. The template name is not used (the dialog has
+    // one template of its own).
+    CBtnset1(const char* templateName, WBTN0001* button, HWND parent, uint32_t& onColor, uint32_t& offColor);
 
 protected:
     bool OnInit() override;

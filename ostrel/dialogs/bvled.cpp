@@ -3,7 +3,7 @@
 #include "boundnames.h"
 #include "wbvled.h"
 
-CBvled::CBvled(WBVLed001* lamp, HWND) : Dialog(Template), lamp_(lamp) {}
+CBvled::CBvled(const char*, WBVLed001* lamp, HWND) : Dialog(Template), lamp_(lamp) {}
 
 bool CBvled::OnInit()
 {

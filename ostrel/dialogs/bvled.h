@@ -14,7 +14,8 @@ public:
     enum { Template = 179, ActionId = 1000, TerminalId = 1001, EntriesId = 1006, ConditionId = 1010,
            DescriptionsId = 1031 };
 
-    CBvled(WBVLed001* lamp, HWND parent);
+    // The template name is not used (the dialog has one template of its own).
+    CBvled(const char* templateName, WBVLed001* lamp, HWND parent);
 
     const ReportChoice& choice() const { return choice_; }
 

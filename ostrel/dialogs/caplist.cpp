@@ -5,6 +5,7 @@
 #include "apptool.h"
 #include "errors.h"
 #include "globals.h"
+#include "win/scoped.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ CCapset::CCapset(HWND window, const char* caption) : Dialog(Template), window_(w
     if (caption) caption_.assign(caption, strnlen(caption, 79));
 }
 
-bool CCapset::OnInit()
+bool CCapset::OnInitDialog()
 {
     // Filled once: the designer's selection stays while the dialog is open.
     HWND list = Item(ListId);
@@ -94,10 +95,22 @@ bool CCapset::OnCommand(int id, int code, HWND control)
         return true;
     }
     if (id == IDOK) {
-        OnOk();
+        OnIdok();
+        return true;
+    }
+    if (id == IDCANCEL) {
+        OnIdcancel();
         return true;
     }
     return Dialog::OnCommand(id, code, control);
+}
+
+bool CCapset::OnPaint()
+{
+    // Nothing of its own to draw; the list keeps what it was filled with
+    // (the tool list cannot change while the dialog is open).
+    win::PaintDC paint(hwnd());
+    return true;
 }
 
 void CCapset::OnSelChanged()
@@ -119,7 +132,7 @@ void CCapset::OnSelChanged()
     });
 }
 
-void CCapset::OnOk()
+void CCapset::OnIdok()
 {
     int set = Int(SetId, 3);
     if (set <= 0) {
@@ -136,6 +149,8 @@ void CCapset::OnOk()
     set_ = set;
     End(IDOK);
 }
+
+void CCapset::OnIdcancel() { End(IDCANCEL); }
 
 bool GetCapDeviceSelection(HWND window, char* caption, short* set, APToolMultiCap** tool)
 {

@@ -42,13 +42,19 @@ public:
     APToolMultiCap* tool() const { return tool_; }
     int set() const { return set_; }
 
+    // The handlers of its messages: dialog initialisation, WM_PAINT, a
+    // selection change of the list, OK and Cancel.
+    bool OnInitDialog();
+    bool OnPaint() override;
+    void OnSelChanged();
+    void OnIdok();
+    void OnIdcancel();
+
 protected:
-    bool OnInit() override;
+    bool OnInit() override { return OnInitDialog(); }
     bool OnCommand(int id, int code, HWND control) override;
 
 private:
-    void OnSelChanged();
-    void OnOk();
 
     HWND window_;
     std::string caption_;

@@ -98,7 +98,7 @@ void CDmap::FillList()
     SendMessageA(list, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(tabs));
     CDvDMap* map = device_ ? device_->DataMap : nullptr;
     if (!map) return;
-    int count = map->ItemCount < CDvDMap::MaxItems ? map->ItemCount : CDvDMap::MaxItems;
+    int count = map->ItemCount < int(CDvDMap::MaxItems) ? map->ItemCount : int(CDvDMap::MaxItems);
     for (int i = 0; i < count; ++i) {
         std::string line = ItemLine(device_, i);
         if (line.empty()) continue;
@@ -130,6 +130,7 @@ bool CDmap::OnCommand(int id, int code, HWND control)
     case ListId:
         if (code == LBN_SELCHANGE) OnSelect();
         return true;
+    case IDOK:   // Enter: the view has no OK, Cancel is its only way out
     case IDCANCEL:
         KillTimer(hwnd(), RefreshTimer);
         End(IDCANCEL);

@@ -6,7 +6,8 @@
 #include "boundnames.h"
 #include "evtdesc.h"
 
-CLedset1::CLedset1(CDvIODevice* led, HWND, uint32_t& onColor, uint32_t& offColor, LEDEvTypeList* list)
+CLedset1::CLedset1(const char*, CDvIODevice* led, HWND, uint32_t& onColor, uint32_t& offColor,
+                   LEDEvTypeList* list)
     : Dialog(Template), led_(led), onColor_(onColor), offColor_(offColor), list_(list),
       colors_({TrueColorId, TrueSwatchId, FalseColorId, FalseSwatchId}, onColor, offColor)
 {
@@ -68,8 +69,9 @@ bool CLedset1::OnCommand(int id, int code, HWND control)
         if (choice_.Command(hwnd(), id)) Enable(IDOK, true);
         return true;
     case DescriptionsId:
-        // Renames the working copy; the LED's list changes only with OK here.
-        CEvtdesc(conditions_).DoModal(GetActiveWindow());
+        // Renames the working copy; the LED's list changes only with OK here,
+        // so a rename alone must make OK available.
+        if (CEvtdesc(conditions_).DoModal(GetActiveWindow()) == IDOK) Enable(IDOK, true);
         FillConditions();
         return true;
     case IDOK:
@@ -102,5 +104,5 @@ void CLedset1::WriteBack()
 
 HBRUSH CLedset1::OnCtlColor(UINT message, HDC, HWND control)
 {
-    return message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC ? colors_.Brush(control) : nullptr;
+    return colors_.Brush(message, control);
 }

@@ -21,7 +21,9 @@ public:
         FalseColorId = 1028, FalseSwatchId = 1025, ConditionId = 1010, DescriptionsId = 1031,
     };
 
-    CLedset1(CDvIODevice* led, HWND parent, uint32_t& onColor, uint32_t& offColor, LEDEvTypeList* list);
+    // The template name is not used (the dialog has one template of its own).
+    CLedset1(const char* templateName, CDvIODevice* led, HWND parent, uint32_t& onColor, uint32_t& offColor,
+             LEDEvTypeList* list);
 
 protected:
     bool OnInit() override;

@@ -15,8 +15,9 @@ bool ColorSwatches::Pick(HWND dialog, int id)
     return true;
 }
 
-HBRUSH ColorSwatches::Brush(HWND control)
+HBRUSH ColorSwatches::Brush(UINT message, HWND control)
 {
+    if (message != WM_CTLCOLOREDIT && message != WM_CTLCOLORSTATIC) return nullptr;
     int id = GetDlgCtrlID(control);
     if (id == ids_.onSwatch) {
         onBrush_.reset(CreateSolidBrush(on_));

@@ -22,8 +22,10 @@ public:
     // copy; true when a colour was chosen (the copy and swatches are redrawn).
     bool IsButton(int id) const { return id == ids_.onButton || id == ids_.offButton; }
     bool Pick(HWND dialog, int id);
-    // The brush for one of the swatch edits, null for any other control.
-    HBRUSH Brush(HWND control);
+    // The answer to a control-colour message: the brush for one of the
+    // swatch edits, null for any other control. A read-only edit asks with
+    // WM_CTLCOLORSTATIC, an editable one with WM_CTLCOLOREDIT.
+    HBRUSH Brush(UINT message, HWND control);
 
 private:
     Ids ids_;

@@ -105,7 +105,7 @@ void WBTN0001::RunCmd(HWND window, int layerA, int layerB, int, int, unsigned in
 
 void WBTN0001::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND window)
 {
-    CBtnset1 dialog(this, window, OnColor, OffColor);
+    CBtnset1 dialog(nullptr, this, window, OnColor, OffColor);
     if (dialog.DoModal(GetActiveWindow()) != 0) Draw(window, 0, 0, -1, -1);
 }
 

@@ -295,7 +295,7 @@ void WBVLed001::GetProperties(bool show, unsigned char mask, HWND window)
 
 void WBVLed001::DefineIOMessage(Dlg*, APPOBJ*, HINSTANCE, HWND window)
 {
-    CBvled dialog(this, window);
+    CBvled dialog(nullptr, this, window);
     if (dialog.DoModal(GetActiveWindow()) != 0) Draw(window, 0, 0, -1, -1);
 }
 

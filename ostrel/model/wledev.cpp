@@ -141,7 +141,7 @@ void ClaimEventList(CDvIODevice* led, LEDEvTypeList* list)
 // The Configure command: "LED Indicator Setup"; after OK the LED is drawn anew.
 void RunLedSetup(CDvIODevice* led, HWND window, uint32_t& onColor, uint32_t& offColor, LEDEvTypeList* list)
 {
-    CLedset1 dialog(led, window, onColor, offColor, list);
+    CLedset1 dialog(nullptr, led, window, onColor, offColor, list);
     if (dialog.DoModal(GetActiveWindow()) == IDOK) led->Draw(window, 0, 0, -1, -1);
 }
 

@@ -8,6 +8,13 @@
 namespace password {
 namespace {
 
+bool SystemRandom(unsigned char* bytes, unsigned long count)
+{
+    return BCryptGenRandom(nullptr, bytes, count, BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
+}
+
+RandomSource g_random = SystemRandom;
+
 // Bytes of the field are never 0 except the terminator: 1..255.
 unsigned char NonZero(unsigned char b) { return static_cast<unsigned char>(b % 255 + 1); }
 
@@ -46,7 +53,7 @@ bool SameBytes(const unsigned char* a, const unsigned char* b, size_t n)
 bool HashText(const char* text, size_t length, char (&field)[FieldSize])
 {
     unsigned char salt[SaltSize] = {};
-    if (BCryptGenRandom(nullptr, salt, sizeof salt, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return false;
+    if (!g_random(salt, sizeof salt)) return false;
     for (unsigned char& b : salt) b = NonZero(b);
     unsigned char key[KeySize] = {};
     if (!DeriveKey(text, length, salt, key)) return false;
@@ -59,6 +66,13 @@ bool HashText(const char* text, size_t length, char (&field)[FieldSize])
 }
 
 }  // namespace
+
+RandomSource SetRandomSource(RandomSource source)
+{
+    RandomSource previous = g_random;
+    g_random = source ? source : SystemRandom;
+    return previous;
+}
 
 bool IsHashed(const char (&field)[FieldSize]) { return static_cast<unsigned char>(field[0]) == Marker; }
 

@@ -24,7 +24,14 @@ OSTREL_API bool Hash(const char* typed, char (&field)[FieldSize]);
 // Whether the typed password matches the field, in either form; the
 // comparison takes the same time wherever the two differ.
 OSTREL_API bool Matches(const char (&field)[FieldSize], const char* typed);
-// A field in clear becomes hashed (an already hashed field is kept).
+// A field in clear becomes hashed (an already hashed field is kept); false,
+// with the field as it was, when hashing failed.
 OSTREL_API bool Harden(char (&field)[FieldSize]);
+
+// Where salts come from: fills `count` bytes, false when it could not. The
+// system's preferred generator unless replaced; tests replace it to see a
+// failing source handled. Returns the source it replaces.
+using RandomSource = bool (*)(unsigned char* bytes, unsigned long count);
+OSTREL_API RandomSource SetRandomSource(RandomSource source);
 
 }  // namespace password

@@ -5,6 +5,7 @@
 
 #include "appref.h"
 #include "cdvterm.h"
+#include "fonts.h"
 #include "globals.h"
 #include "mimic.h"
 #include "syscommon.h"
@@ -151,11 +152,18 @@ void WSysBinDisp::Draw(HWND window, int dx, int dy, int layerA, int layerB)
     if (!DrawPlaced(window, dx, dy, layerA, layerB)) return;
     {
         win::DrawDC dc(window);
-        // The library's formatter draws no value (derived boxes of the
-        // plug-ins draw theirs), so no font is selected for it.
         if (dc.get()) {
             DrawSunkenBox(dc, BoxRect, dx, dy, BoxColor);
-            if (Formatter) Formatter->DispData(dc, &BoxRect, dx, dy);
+            // The formatter (a derived field's cell) draws the value in the
+            // box's own font over the box's colour.
+            if (Formatter) {
+                TextFont font(FontSettingsOf(BoxFontHeight, BoxFontWidth, BoxFontOrientation, BoxFontWeight,
+                                             BoxFontItalic, BoxFontCharSet, BoxFontFace, sizeof BoxFontFace));
+                FontInDC inDC(dc, font);
+                int oldMode = SetBkMode(dc, TRANSPARENT);
+                Formatter->DispData(dc, &BoxRect, dx, dy);
+                SetBkMode(dc, oldMode);
+            }
         }
     }
     DrawX = dx;

@@ -15,7 +15,7 @@ bool CSysbtn1::OnInit()
 
 HBRUSH CSysbtn1::OnCtlColor(UINT message, HDC, HWND control)
 {
-    return message == WM_CTLCOLOREDIT ? swatches_.Brush(control) : nullptr;
+    return swatches_.Brush(message, control);
 }
 
 bool CSysbtn1::OnCommand(int id, int code, HWND control)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "errors.h"
+#include "fileio.h"
 #include "globals.h"
 #include "password.h"
 #include "syscommon.h"
@@ -108,7 +109,15 @@ void WSYSBTN2::BuildLink() { APPBase::BuildLink(); }
 
 void WSYSBTN2::NSaveToFile(HANDLE file, int mode)
 {
-    password::Harden(Password);
+    // A password in clear (an old profile's) is hashed now. When that fails
+    // nothing of the button is written, never the clear text: the write
+    // counts as failed, so a save keeps the file on disk as it was.
+    if (!password::Harden(Password)) {
+        ++FWriteFailures;
+        ShowMessageBox(HWnd, "The screen's password could not be protected, so it was not written.", "Error",
+                       MB_OK);
+        return;
+    }
     SaveButton(*this, file, mode);
 }
 

@@ -97,14 +97,4 @@ void SetupTest::SetUp()
 
 void SetupTest::TearDown() { disptest::ClearAll(); }
 
-COLORREF ControlPixel(HWND dialog, int id, int x, int y)
-{
-    HWND control = GetDlgItem(dialog, id);
-    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    HDC dc = GetDC(control);
-    COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(control, dc);
-    return c;
-}
-
 }  // namespace setuptest

@@ -14,6 +14,7 @@
 #include "cdviodevice.h"
 #include "cdvtact.h"
 #include "cdvterm.h"
+#include "testsupport.h"
 
 namespace setuptest {
 
@@ -82,7 +83,6 @@ protected:
     void TearDown() override;
 };
 
-// The colour a control shows at (x, y) of its client area.
-COLORREF ControlPixel(HWND dialog, int id, int x = 4, int y = 4);
+using testsupport::ControlPixel;
 
 }  // namespace setuptest

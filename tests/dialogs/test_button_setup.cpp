@@ -72,6 +72,14 @@ TEST_F(ButtonSetup, OkWritesColoursAndCaptionsCutTo24Characters)
     EXPECT_STREQ("SHUT", button.AText2);
 }
 
+TEST_F(ButtonSetup, IgnoresTheTemplateNameItIsGiven)
+{
+    uint32_t on = Grey, off = Grey;
+    DialogDriver driver;
+    driver.ExpectCaption("Button Setup").Press(IDCANCEL);
+    EXPECT_EQ(IDCANCEL, CBtnset1("IDD_NO_SUCH_TEMPLATE", &button, nullptr, on, off).DoModal(nullptr));
+}
+
 TEST_F(ButtonSetup, CancelAfterChoosingLeavesTheButtonAsItWas)
 {
     CopyText(button.AText1, "ON");

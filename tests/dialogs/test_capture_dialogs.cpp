@@ -89,6 +89,27 @@ TEST_F(CaptureDialogs, SelectionGivesTheToolAndTheTypedSet)
     EXPECT_EQ(level, tool);
 }
 
+TEST_F(CaptureDialogs, SelectionHandlersAnswerUnderTheirOwnNames)
+{
+    struct Case {
+        const char* set;
+        bool ok;
+    };
+    for (const Case& c : {Case{"2", true}, Case{"0", false}}) {
+        CCapset dialog(nullptr, "Capture Selection");
+        DialogDriver driver;
+        driver.ExpectCaption("Capture Selection").Select(CCapset::ListId, "Level").Type(CCapset::SetId, c.set)
+            .Do([&](HWND) {
+                dialog.OnPaint();
+                dialog.OnIdok();   // "0" is refused and the dialog stays open
+                if (!c.ok) dialog.OnIdcancel();
+            });
+        EXPECT_EQ(c.ok ? IDOK : IDCANCEL, dialog.DoModal(nullptr)) << c.set;
+        EXPECT_EQ(level, dialog.tool()) << c.set;
+        EXPECT_EQ(c.ok ? 2 : 0, dialog.set()) << c.set;
+    }
+}
+
 TEST_F(CaptureDialogs, SelectionRefusesSetsTheToolDoesNotHaveAndStaysOpen)
 {
     DialogDriver driver;

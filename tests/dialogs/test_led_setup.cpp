@@ -2,9 +2,11 @@
 // the event LED's Configure, with fake event and capture tools.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bvled.h"
 #include "caplist.h"
 #include "dialogdriver.h"
 #include "displayfixture.h"
@@ -13,6 +15,7 @@
 #include "record.h"
 #include "setupfixture.h"
 #include "testsupport.h"
+#include "wbvled.h"
 #include "wledev.h"
 
 using setuptest::AddCaptureTool;
@@ -203,6 +206,57 @@ TEST_F(LedSetup, RenamedConditionReachesTheEventToolAfterOkOnly)
     led->Draw(screen.hwnd(), 0, 0, -1, -1);
     ASSERT_FALSE(events->Events.empty());
     EXPECT_EQ(0u, events->Events.back().find("Pump running "));
+}
+
+TEST_F(LedSetup, RenameAloneEnablesOkAndIsKeptByIt)
+{
+    // Cancel in the descriptions dialog leaves OK as it was.
+    bool okAfterCancel = true;
+    {
+        DialogDriver driver;
+        driver.ExpectCaption("LED Indicator Setup").Press(CLedset1::DescriptionsId)
+            .Do([&](HWND d) { okAfterCancel = Enabled(d, IDOK); }).Press(IDCANCEL);
+        driver.ExpectCaption("View/Change Event Descriptions").Select(CEvtdesc::DefaultsId, "Condition False")
+            .Type(CEvtdesc::DescriptionId, "Pump stopped").Press(CEvtdesc::ApplyId).Press(IDCANCEL);
+        Configure();
+    }
+    EXPECT_FALSE(okAfterCancel);
+    EXPECT_STREQ("Condition False", Cond(1).Name);
+
+    // A rename and nothing else: OK of the descriptions dialog makes OK available.
+    DialogDriver driver;
+    bool okBefore = true, okAfter = false;
+    driver.ExpectCaption("LED Indicator Setup").Do([&](HWND d) { okBefore = Enabled(d, IDOK); })
+        .Press(CLedset1::DescriptionsId).Do([&](HWND d) { okAfter = Enabled(d, IDOK); }).Press(IDOK);
+    driver.ExpectCaption("View/Change Event Descriptions").Select(CEvtdesc::DefaultsId, "Condition False")
+        .Type(CEvtdesc::DescriptionId, "Pump stopped").Press(CEvtdesc::ApplyId).Press(IDOK);
+    Configure();
+    EXPECT_FALSE(okBefore);
+    EXPECT_TRUE(okAfter);
+    EXPECT_STREQ("Pump stopped", Cond(1).Name);
+    EXPECT_STREQ("Condition True", Cond(0).Name);
+    EXPECT_EQ(Grey, led->OnColor);
+    EXPECT_EQ(Grey, led->OffColor);
+}
+
+TEST_F(LedSetup, SetupDialogsIgnoreTheTemplateNameTheyAreGiven)
+{
+    WBVLed001 lamp(nullptr, 20, 20, 40, 30, "lamp");
+    uint32_t on = Grey, off = Grey;
+    struct Case {
+        const char* caption;
+        std::function<int()> run;
+    };
+    const Case cases[] = {
+        {"LED Indicator Setup",
+         [&] { return CLedset1("IDD_NO_SUCH_TEMPLATE", led, nullptr, on, off, led->EvList).DoModal(nullptr); }},
+        {"Binary Value LED Setup", [&] { return CBvled("IDD_NO_SUCH_TEMPLATE", &lamp, nullptr).DoModal(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        DialogDriver driver;
+        driver.ExpectCaption(c.caption).Press(IDCANCEL);
+        EXPECT_EQ(IDCANCEL, c.run()) << c.caption;
+    }
 }
 
 TEST_F(LedSetup, DescriptionDialogDefaultsApplyAndLimits)

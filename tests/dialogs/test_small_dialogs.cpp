@@ -1,13 +1,16 @@
-// "Update Labels", "Set Layer" and the library's colour chooser, driven
-// through their real templates and the system colour dialog.
+// "Update Labels", "Set Layer", the library's colour chooser and the way out
+// of the data map view, driven through their real templates and the system
+// colour dialog.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "appbase.h"
 #include "dialogdriver.h"
+#include "dmap.h"
 #include "label.h"
 #include "layer.h"
 #include "pickcolor.h"
@@ -75,6 +78,27 @@ TEST(LayerDialog, CancelLeavesTheCallersLayer)
     driver.ExpectCaption("Set Layer").Type(CLayer::LayerId, "9").Press(IDCANCEL);
     EXPECT_EQ(IDCANCEL, CLayer(&layer).DoModal(nullptr));
     EXPECT_EQ(3, layer);
+}
+
+TEST(DataMapView, EndsWithCancelWhicheverWayItIsLeft)
+{
+    struct Case {
+        const char* way;
+        std::function<void(DialogDriver::Script&)> leave;
+    };
+    const Case cases[] = {
+        {"Enter on the list",
+         [](DialogDriver::Script& s) {
+             s.Do([](HWND d) { SetFocus(GetDlgItem(d, CDmap::ListId)); }).PressEnter();
+         }},
+        {"Escape", [](DialogDriver::Script& s) { s.PressEscape(); }},
+        {"Cancel", [](DialogDriver::Script& s) { s.Press(IDCANCEL); }},
+    };
+    for (const Case& c : cases) {
+        DialogDriver driver;
+        c.leave(driver.ExpectCaption("Data Map View"));
+        EXPECT_EQ(IDCANCEL, CDmap(nullptr).DoModal(nullptr)) << c.way;
+    }
 }
 
 TEST(PickColor, ChoosesAColourAndKeepsCustomColoursForTheNextCaller)

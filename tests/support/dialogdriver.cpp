@@ -363,20 +363,36 @@ DialogDriver::Script& DialogDriver::Script::Press(int id)
     });
 }
 
+namespace {
+
+// A key pressed and released on the focused control of `dialog` (or the
+// dialog itself), handled as the dialog's message loop handles it.
+bool PressKey(HWND dialog, WPARAM key)
+{
+    HWND focus = GetFocus();
+    if (!focus || (focus != dialog && !IsChild(dialog, focus))) focus = dialog;
+    MSG down = {focus, WM_KEYDOWN, key, 0x00010001};
+    if (!IsDialogMessageA(dialog, &down)) {
+        TranslateMessage(&down);
+        DispatchMessageA(&down);
+    }
+    // The dialog may be gone once the key ended it.
+    if (!IsWindow(dialog)) return true;
+    MSG up = {focus, WM_KEYUP, key, LPARAM(0xC0010001)};
+    if (!IsDialogMessageA(dialog, &up)) DispatchMessageA(&up);
+    return true;
+}
+
+}  // namespace
+
 DialogDriver::Script& DialogDriver::Script::PressEscape()
 {
-    return Add("PressEscape", [](HWND dialog) {
-        HWND focus = GetFocus();
-        if (!focus || (focus != dialog && !IsChild(dialog, focus))) focus = dialog;
-        MSG down = {focus, WM_KEYDOWN, VK_ESCAPE, 0x00010001};
-        if (!IsDialogMessageA(dialog, &down)) {
-            TranslateMessage(&down);
-            DispatchMessageA(&down);
-        }
-        MSG up = {focus, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001)};
-        if (!IsDialogMessageA(dialog, &up)) DispatchMessageA(&up);
-        return true;
-    });
+    return Add("PressEscape", [](HWND dialog) { return PressKey(dialog, VK_ESCAPE); });
+}
+
+DialogDriver::Script& DialogDriver::Script::PressEnter()
+{
+    return Add("PressEnter", [](HWND dialog) { return PressKey(dialog, VK_RETURN); });
 }
 
 DialogDriver::Script& DialogDriver::Script::CloseBox()

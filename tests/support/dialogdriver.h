@@ -64,8 +64,10 @@ public:
         Script& ReadList(int id, std::vector<std::string>* out);
         // A click on a visible, enabled button (BM_CLICK).
         Script& Press(int id);
-        // The Escape key, handled as the dialog's message loop handles it.
+        // The Escape or Enter key on the focused control, handled as the
+        // dialog's message loop handles it.
         Script& PressEscape();
+        Script& PressEnter();
         // The close box (the system Close command).
         Script& CloseBox();
         // Fails unless the dialog is still open at this point.

@@ -254,6 +254,16 @@ bool Dib::savePpm(const std::string& path) const
     return std::fclose(f) == 0;
 }
 
+COLORREF ControlPixel(HWND dialog, int id, int x, int y)
+{
+    HWND control = GetDlgItem(dialog, id);
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC dc = GetDC(control);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(control, dc);
+    return c;
+}
+
 void PumpMessages(DWORD milliseconds)
 {
     DWORD end = GetTickCount() + milliseconds;

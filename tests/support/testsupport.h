@@ -133,6 +133,10 @@ private:
 
 // Runs the message loop of this thread for the given time.
 void PumpMessages(DWORD milliseconds);
+
+// The colour a dialog's control shows at (x, y) of its client area, once it
+// has been repainted (swatches answering the control-colour messages).
+COLORREF ControlPixel(HWND dialog, int id, int x = 4, int y = 4);
 // Runs the message loop of this thread until `done` or the bound (a safety
 // net, not a timing check); returns `done()`.
 bool PumpUntil(const std::function<bool()>& done, DWORD boundMs = 20000);

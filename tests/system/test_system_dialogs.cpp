@@ -8,11 +8,14 @@
 #include "apotext.h"
 #include "dialogdriver.h"
 #include "password.h"
+#include "profile.h"
 #include "rqthread.h"
 #include "sysbgobj.h"
+#include "sysbtn1.h"
 #include "sysbtn2.h"
 #include "sysgraphic.h"
 #include "sysled.h"
+#include "undo.h"
 
 using namespace systest;
 using testsupport::DialogDriver;
@@ -165,6 +168,42 @@ TEST_F(SystemDialogs, SetApplicationLayer)
     comm.DefineIOMessage(nullptr, &comm, nullptr, nullptr);
 }
 
+TEST_F(SystemDialogs, SetApplicationLayerSwatchesShowTheColours)
+{
+    WSYSBTN1 layer(nullptr, 0, 0, 60, 30, "Set Layer", WSYSBTN1::SetLayer);
+    layer.OnColor = RGB(0, 0, 200);
+    layer.OffColor = RGB(0, 150, 0);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    ASSERT_NE(face, layer.OnColor);
+    ASSERT_NE(face, layer.OffColor);
+    COLORREF openShown = 0, closeShown = 0, openChosen = 0, closeChosen = 0, openKept = 0;
+    {
+        DialogDriver driver;
+        auto& script = driver.ExpectCaption("Set Application Layer");
+        script.Do([&](HWND d) {
+            openShown = testsupport::ControlPixel(d, CSysbtn1::OpenSwatch);
+            closeShown = testsupport::ControlPixel(d, CSysbtn1::CloseSwatch);
+        });
+        script.Press(CSysbtn1::OpenButton);
+        driver.ExpectCaption("Color").SetText(706, "200").SetText(707, "0").SetText(708, "0").Press(IDOK);
+        script.Do([&](HWND d) { openChosen = testsupport::ControlPixel(d, CSysbtn1::OpenSwatch); });
+        script.Press(CSysbtn1::CloseButton);
+        driver.ExpectCaption("Color").SetText(706, "0").SetText(707, "0").SetText(708, "90").Press(IDOK);
+        script.Do([&](HWND d) {
+            closeChosen = testsupport::ControlPixel(d, CSysbtn1::CloseSwatch);
+            openKept = testsupport::ControlPixel(d, CSysbtn1::OpenSwatch);
+        });
+        script.Press(IDCANCEL);
+        layer.DefineIOMessage(nullptr, &layer, nullptr, nullptr);
+    }
+    EXPECT_EQ(openShown, RGB(0, 0, 200)) << "the button's lit colour";
+    EXPECT_EQ(closeShown, RGB(0, 150, 0)) << "the button's dark colour";
+    EXPECT_EQ(openChosen, RGB(200, 0, 0));
+    EXPECT_EQ(closeChosen, RGB(0, 0, 90));
+    EXPECT_EQ(openKept, RGB(200, 0, 0));
+    EXPECT_EQ(layer.OnColor, RGB(0, 0, 200)) << "Cancel stores nothing";
+}
+
 TEST_F(SystemDialogs, LineSetupSetsWidthAndMargins)
 {
     WSYSLine line(nullptr, 100, 100, 60, 30, "Line");
@@ -291,6 +330,39 @@ TEST_F(SystemDialogs, OldPlainPasswordStillUnlocksAndIsHashedOnSave)
     EXPECT_FALSE(Contains(again, "open"));
     EXPECT_TRUE(password::IsHashed(buttons[0]->Password));
     EXPECT_TRUE(password::Matches(buttons[0]->Password, "open"));
+}
+
+TEST_F(SystemDialogs, FailedHashingWritesNoClearTextAndKeepsTheFile)
+{
+    auto* pw = new WSYSBTN2(nullptr, 0, 0, 60, 30, "Password");
+    std::memcpy(pw->Password, "open", 5);   // an old profile's password in clear
+    ::array.push_back(pw);
+    const std::string path = dir.file("screen.prf");
+    const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, earlier));
+    DeleteFileA(UNDO_FILE_NAME);
+
+    password::RandomSource working = password::SetRandomSource([](unsigned char*, unsigned long) { return false; });
+    int saved = SaveProfile(path.c_str(), nullptr);
+    SaveforUndo();
+    password::SetRandomSource(working);
+
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), earlier) << "the file on disk stays as it was";
+    EXPECT_EQ(GetFileAttributesA((path + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(Contains(testsupport::ReadFileBytes(UNDO_FILE_NAME), "open")) << "nor in the undo snapshot";
+    std::vector<std::string> boxes;
+    for (const auto& box : testsupport::Boxes()) boxes.push_back(box.text);
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "The screen's password could not be protected, so it was not written.");
+    EXPECT_EQ(boxes[1], "Error Writing Velkin for output");
+    EXPECT_STREQ(pw->Password, "open") << "kept to be hashed at a later save";
+
+    // Once hashing works again the save goes through, hashed.
+    std::vector<uint8_t> bytes = Save();
+    EXPECT_FALSE(Contains(bytes, "open"));
+    EXPECT_TRUE(password::IsHashed(pw->Password));
+    EXPECT_TRUE(password::Matches(pw->Password, "open"));
 }
 
 TEST(PasswordField, FormsAndLimits)

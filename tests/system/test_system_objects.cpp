@@ -11,6 +11,8 @@
 #include "../requests/fakes.h"
 #include "mouse.h"
 #include "profile.h"
+#include "record.h"
+#include "render.h"
 #include "rqthread.h"
 #include "sysbindisp.h"
 #include "sysgraphic.h"
@@ -240,6 +242,52 @@ TEST_F(SystemObjects, ValueBoxDrawsItsFrameAndResizes)
     box.CaptureTool = reinterpret_cast<APPTool*>(&other);
     box.DeleteReference(&other);
     EXPECT_EQ(box.CaptureTool, nullptr);
+}
+
+namespace {
+
+// Drawn after the value box in the same paint pass, it notes the font and
+// background mode the painter's DC holds: what the box's formatter drew with.
+class DcProbe : public APPOBJ {
+public:
+    DcProbe(HWND window, HDC dc) : APPOBJ(window, 20, 20, 10, 10, "probe"), dc_(dc) {}
+    void ReDraw(HWND, int, int, int, int, bool) override
+    {
+        GetObjectA(GetCurrentObject(dc_, OBJ_FONT), sizeof font, &font);
+        mode = GetBkMode(dc_);
+    }
+    LOGFONTA font = {};
+    int mode = 0;
+
+private:
+    HDC dc_;
+};
+
+}  // namespace
+
+TEST_F(SystemObjects, ValueBoxGivesItsFormatterItsOwnFont)
+{
+    testsupport::TestScreen screen("box", 200, 120);
+    auto* box = new WSysBinDisp(screen.hwnd(), 20, 20, 80, 40, "Box", 0);
+    box->BoxFontHeight = -27;
+    box->BoxFontWeight = FW_BOLD;
+    box->BoxFontItalic = 1;
+    CopyText(box->BoxFontFace, "Courier New");
+    HDC dc = GetDC(screen.hwnd());
+    auto* probe = new DcProbe(screen.hwnd(), dc);
+    ::array.push_back(box);
+    ::array.push_back(probe);
+    LOGFONTA before = {};
+    GetObjectA(GetCurrentObject(dc, OBJ_FONT), sizeof before, &before);
+    ASSERT_NE(before.lfHeight, -27);
+    PaintCanvas(screen.hwnd(), dc, 0, 0, RECT{0, 0, 200, 120});
+    ReleaseDC(screen.hwnd(), dc);
+    // The font stays selected in the painter's DC for the next text.
+    EXPECT_EQ(probe->font.lfHeight, -27);
+    EXPECT_EQ(probe->font.lfWeight, FW_BOLD);
+    EXPECT_EQ(probe->font.lfItalic, 1);
+    EXPECT_STREQ(probe->font.lfFaceName, "Courier New");
+    EXPECT_EQ(probe->mode, OPAQUE) << "the background mode is put back";
 }
 
 TEST_F(SystemObjects, CommLampsFollowTheRequestThreadWhileReloaded)
