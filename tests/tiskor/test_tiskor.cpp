@@ -212,6 +212,66 @@ TEST_F(Channels, ANewConnectionClosesThePreviousOneAndEndsItsThread)
     closesocket(secondRemote);
 }
 
+// A thread that sleeps longer than a stop waits is woken by the stop: a new
+// connection replaces its channel at once, the old thread has ended before
+// the new one starts, and the new one keeps its running state; stopping the
+// new one, asleep as well, is as prompt.
+TEST_F(Channels, ReplacingAChannelWhoseThreadSleepsLongerThanTheStopBound)
+{
+    Listener first, second;
+    ASSERT_EQ(Connect(first.port(), "9999"), 1);
+    SOCKET firstRemote = first.Accept();
+    HANDLE firstThread = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), record.Thread, GetCurrentProcess(), &firstThread, SYNCHRONIZE,
+                                FALSE, 0));
+    EXPECT_EQ(WaitForSingleObject(firstThread, 0), WAIT_TIMEOUT);   // asleep before its first read
+
+    ASSERT_EQ(Connect(second.port(), "9999"), 1);
+    EXPECT_EQ(WaitForSingleObject(firstThread, 0), WAIT_OBJECT_0);
+    CloseHandle(firstThread);
+    EXPECT_TRUE(testsupport::Boxes().empty());
+    EXPECT_EQ(record.Running, 1);
+    ASSERT_NE(record.Thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(record.Thread, 0), WAIT_TIMEOUT);
+    char byte;
+    EXPECT_EQ(recv(firstRemote, &byte, 1, 0), 0);   // the old socket was closed
+    closesocket(firstRemote);
+
+    SOCKET secondRemote = second.Accept();
+    EXPECT_TRUE(StopSocketThread(&record));
+    EXPECT_EQ(record.Thread, nullptr);
+    EXPECT_EQ(record.Running, 0);
+    EXPECT_EQ(recv(secondRemote, &byte, 1, 0), 0);
+    closesocket(secondRemote);
+}
+
+// A Poll Interval that is not a number of milliseconds in range is refused
+// with a message: the dialog stays open and nothing changes.
+TEST_F(Channels, APollIntervalThatIsNotANumberInRangeIsRefused)
+{
+    Listener peer;
+    for (const char* text : {"1e999", "-5", "abc", "12x", ""}) {
+        SCOPED_TRACE(text);
+        testsupport::ClearBoxes();
+        EvTimer = 1234;
+        SCParm.PollInterval = 1234;
+        GlobalUseCommDrv = false;
+        DialogDriver driver;
+        Address(driver.ExpectCaption("Connect To TCP/IP"), "127", "0", "0", "1", peer.port())
+            .SetText(1008, text)
+            .Press(IDOK)
+            .ExpectOpen()
+            .Press(IDCANCEL);
+        EXPECT_EQ(CTCPClientShell(nullptr, owner->hwnd(), &record).SetupClient(), 0);
+        EXPECT_TRUE(BoxShown("Poll Interval must be a number of milliseconds from 0 to 9999999"));
+        EXPECT_EQ(EvTimer, 1234);
+        EXPECT_EQ(SCParm.PollInterval, 1234);
+        EXPECT_FALSE(GlobalUseCommDrv);
+        EXPECT_FALSE(CommConnected);
+        EXPECT_EQ(record.Thread, nullptr);
+    }
+}
+
 TEST_F(Channels, ServerDialogReportsAPortInUseAndReturnsOneWhateverItsOutcome)
 {
     Listener taken;
