@@ -211,10 +211,13 @@ TEST(ZenmarDevice, SavedRecordLoadsBackWithStationAndPanelAndNoStalePointers)
     EXPECT_EQ(u32(12), 0x2000009u);
     EXPECT_EQ(bytes[360], 1);
 
-    // Station 200, panel moved to 300,200, and stale handles and pointers.
+    // Station 200, panel and object moved to 300,200 and stored larger than
+    // a new one, and stale handles and pointers.
     bytes[360] = 200;
-    const uint32_t panel[4] = {300, 200, 999, 999};
+    const uint32_t panel[4] = {300, 200, 520, 410};
     std::memcpy(&bytes[240], panel, sizeof panel);
+    const uint32_t place[4] = {300, 200, 220, 210};
+    std::memcpy(&bytes[60], place, sizeof place);
     for (size_t at = 364; at < 404; ++at) bytes[at] = 0xEE;
     ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
 
@@ -228,9 +231,14 @@ TEST(ZenmarDevice, SavedRecordLoadsBackWithStationAndPanelAndNoStalePointers)
     array.pop_back();
     EXPECT_EQ(dv->Station, 200);
     EXPECT_EQ(dv->Group->Live.Station, 200);
+    // The stored panel rectangle and object size are kept.
     EXPECT_EQ(dv->Panel.Left, 300);
-    EXPECT_EQ(dv->Panel.Right, 500);
-    EXPECT_EQ(dv->Panel.Bottom, 400);
+    EXPECT_EQ(dv->Panel.Top, 200);
+    EXPECT_EQ(dv->Panel.Right, 520);
+    EXPECT_EQ(dv->Panel.Bottom, 410);
+    EXPECT_EQ(dv->X, 300);
+    EXPECT_EQ(dv->Width, 220);
+    EXPECT_EQ(dv->Height, 210);
     EXPECT_EQ(dv->Lamps[LampComm].X, 338);
     EXPECT_EQ(dv->Lamps[LampComm].Y, 327);
     EXPECT_EQ(dv->Settings, nullptr);
