@@ -17,6 +17,7 @@
 #include "dialogdriver.h"
 #include "fileio.h"
 #include "globals.h"
+#include "pluginentry.h"
 #include "testsupport.h"
 #include "wbtn0007.h"
 #include "zenmardv.h"
@@ -31,19 +32,13 @@ const COLORREF White = RGB(255, 255, 255);
 const COLORREF Black = RGB(0, 0, 0);
 const COLORREF Red = RGB(255, 0, 0);
 
-typedef void (*ChildAPCreateFn)(int, POINT);
-typedef void (*ChildLoadFn)(int, HANDLE);
-
 class Zenmar3 : public testing::Test {
 protected:
     void SetUp() override
     {
-        module_ = GetModuleHandleA("Zenmar3.dll");
-        ASSERT_NE(module_, nullptr);
-        create_ = reinterpret_cast<ChildAPCreateFn>(reinterpret_cast<void*>(GetProcAddress(module_, MAKEINTRESOURCEA(1))));
-        load_ = reinterpret_cast<ChildLoadFn>(reinterpret_cast<void*>(GetProcAddress(module_, MAKEINTRESOURCEA(2))));
-        ASSERT_NE(create_, nullptr);
-        ASSERT_NE(load_, nullptr);
+        plugin_ = zenmartest::PluginEntries("Zenmar3.dll");
+        ASSERT_TRUE(plugin_.bound());
+        module_ = plugin_.module;
         screen_.reset(new testsupport::TestScreen("zenmar3 panel", 400, 300));
         wnd_ = screen_->hwnd();
         CurrentLayer = -1;
@@ -69,7 +64,7 @@ protected:
     ZenmarDv* Create()
     {
         size_t before = ::array.size();
-        create_(int(ZenmarDv::Type), POINT{30, 30});
+        plugin_.create(int(ZenmarDv::Type), POINT{30, 30});
         if (::array.size() != before + 1) return nullptr;
         return static_cast<ZenmarDv*>(static_cast<CDvDevice*>(::array.back()));
     }
@@ -83,9 +78,8 @@ protected:
         return out;
     }
 
+    zenmartest::PluginEntries plugin_;
     HMODULE module_ = nullptr;
-    ChildAPCreateFn create_ = nullptr;
-    ChildLoadFn load_ = nullptr;
     HWND wnd_ = nullptr;
     ZenmarDv* dv_ = nullptr;
     std::unique_ptr<testsupport::TestScreen> screen_;
@@ -127,13 +121,8 @@ TEST_F(Zenmar3, NewDeviceIsTheSmallPanelAndALoadedOneKeepsItsStoredBytes)
 
     testsupport::TempDir dir;
     std::string path = dir.file("zenmar3.rec");
-    HANDLE out = testsupport::OpenWrite(path);
-    ASSERT_NE(out, INVALID_HANDLE_VALUE);
-    dv_->NSaveToFile(out, 0);
-    CloseHandle(out);
-    std::vector<uint8_t> saved = testsupport::ReadFileBytes(path);
-    ASSERT_GE(saved.size(), 408u);
-    std::vector<uint8_t> bytes(saved.end() - 408, saved.end());
+    std::vector<uint8_t> bytes = zenmartest::SavedDeviceRecord(*dv_, path);
+    ASSERT_EQ(bytes.size(), 408u);
     EXPECT_EQ(bytes[406], 0xFF);
     EXPECT_EQ(bytes[407], 0xFF);
     // Stored bytes 406 and 407 other than a new device's, a panel and an
@@ -150,7 +139,7 @@ TEST_F(Zenmar3, NewDeviceIsTheSmallPanelAndALoadedOneKeepsItsStoredBytes)
     HANDLE in = testsupport::OpenRead(path);
     ASSERT_NE(in, INVALID_HANDLE_VALUE);
     size_t before = ::array.size();
-    load_(int(ZenmarDv::Type), in);
+    plugin_.load(int(ZenmarDv::Type), in);
     EXPECT_EQ(FTell(in), 408);
     CloseHandle(in);
     ASSERT_EQ(::array.size(), before + 1);

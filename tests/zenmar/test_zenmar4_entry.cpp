@@ -10,6 +10,7 @@
 #include "appref.h"
 #include "fileio.h"
 #include "globals.h"
+#include "pluginentry.h"
 #include "modbus_rtu.h"
 #include "registry.h"
 #include "testsupport.h"
@@ -195,16 +196,9 @@ TEST(ZenmarDevice, SavedRecordLoadsBackWithStationAndPanelAndNoStalePointers)
 
     testsupport::TempDir dir;
     std::string path = dir.file("device.rec");
-    HANDLE out = testsupport::OpenWrite(path);
-    ASSERT_NE(out, INVALID_HANDLE_VALUE);
-    dv->NSaveToFile(out, 0);
-    CloseHandle(out);
+    std::vector<uint8_t> bytes = zenmartest::SavedDeviceRecord(*dv, path);
     delete dv;
-
-    // The base's parts first (its connector), the device's record last.
-    std::vector<uint8_t> saved = testsupport::ReadFileBytes(path);
-    ASSERT_GE(saved.size(), 408u);
-    std::vector<uint8_t> bytes(saved.end() - 408, saved.end());
+    ASSERT_EQ(bytes.size(), 408u);
     auto u32 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
     EXPECT_EQ(u32(0), 0u);
     EXPECT_EQ(u32(4), 408u);
