@@ -47,4 +47,21 @@ inline std::vector<uint8_t> SavedDeviceRecord(ZenmarDv& device, const std::strin
     return std::vector<uint8_t>(saved.end() - ZenmarDv::RecordSize, saved.end());
 }
 
+// The plug-in's exported data: the request record "dStruct" with its
+// pointer "d", "CommBuff", and the pointers "p" and "s" at "Mp" and "Ms".
+// Empty when all are there, else what is wrong.
+inline std::string DataExportProblems(HMODULE module)
+{
+    std::string problems;
+    if (!GetProcAddress(module, "CommBuff")) problems += "no CommBuff; ";
+    const char* pairs[][2] = {{"d", "dStruct"}, {"p", "Mp"}, {"s", "Ms"}};
+    for (const auto& pair : pairs) {
+        auto** pointer = reinterpret_cast<void**>(GetProcAddress(module, pair[0]));
+        void* target = reinterpret_cast<void*>(GetProcAddress(module, pair[1]));
+        if (!pointer || !target) problems += std::string("no ") + pair[0] + " or " + pair[1] + "; ";
+        else if (*pointer != target) problems += std::string(pair[0]) + " does not point at " + pair[1] + "; ";
+    }
+    return problems;
+}
+
 }  // namespace zenmartest

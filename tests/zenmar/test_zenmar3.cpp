@@ -93,18 +93,7 @@ TEST_F(Zenmar3, MenuEntryAndExportsAsTheZenmar4Has)
     ASSERT_NE(entry, nullptr);
     EXPECT_STREQ(entry->Caption, "FUJI ZENMAR3 ");
 
-    auto** request = reinterpret_cast<void**>(GetProcAddress(module_, "d"));
-    ASSERT_NE(request, nullptr);
-    EXPECT_EQ(*request, reinterpret_cast<void*>(GetProcAddress(module_, "dStruct")));
-    EXPECT_NE(GetProcAddress(module_, "CommBuff"), nullptr);
-    const char* pairs[][2] = {{"p", "Mp"}, {"s", "Ms"}};
-    for (const auto& pair : pairs) {
-        auto** exported = reinterpret_cast<void**>(GetProcAddress(module_, pair[0]));
-        void* target = reinterpret_cast<void*>(GetProcAddress(module_, pair[1]));
-        ASSERT_NE(exported, nullptr) << pair[0];
-        ASSERT_NE(target, nullptr) << pair[1];
-        EXPECT_EQ(*exported, target) << pair[0];
-    }
+    EXPECT_EQ("", zenmartest::DataExportProblems(module_));
 }
 
 TEST_F(Zenmar3, NewDeviceIsTheSmallPanelAndALoadedOneKeepsItsStoredBytes)

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <utility>
 
 #include "appref.h"
 #include "fileio.h"
@@ -38,20 +37,7 @@ TEST(Zenmar4Entry, LoadsAsAChildDevicePluginWithItsMenuEntryAndRequestRecord)
     HMODULE plugin = GetModuleHandleA("Zenmar4.dll");
     ASSERT_NE(plugin, nullptr);
     EXPECT_NE(GetModuleHandleA("Sefrin.dll"), nullptr);
-    auto* record = reinterpret_cast<DataStruct*>(GetProcAddress(plugin, "dStruct"));
-    auto** pointer = reinterpret_cast<DataStruct**>(GetProcAddress(plugin, "d"));
-    ASSERT_NE(record, nullptr);
-    ASSERT_NE(pointer, nullptr);
-    EXPECT_EQ(*pointer, record);
-    // The other data exports: the pointers point at their records.
-    EXPECT_NE(GetProcAddress(plugin, "CommBuff"), nullptr);
-    for (auto names : {std::make_pair("p", "Mp"), std::make_pair("s", "Ms")}) {
-        auto** exported = reinterpret_cast<void**>(GetProcAddress(plugin, names.first));
-        void* target = reinterpret_cast<void*>(GetProcAddress(plugin, names.second));
-        ASSERT_NE(exported, nullptr) << names.first;
-        ASSERT_NE(target, nullptr) << names.second;
-        EXPECT_EQ(*exported, target) << names.first;
-    }
+    EXPECT_EQ("", zenmartest::DataExportProblems(plugin));
     EXPECT_EQ(GetProcAddress(plugin, "ChildAPCreate"), nullptr) << "entry points by ordinal only";
     EXPECT_EQ(GetProcAddress(plugin, "ChildLoad"), nullptr);
 
