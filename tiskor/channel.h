@@ -10,7 +10,11 @@ namespace tiskor {
 
 // Starts `proc` on the record: running := 1, thread id and handle set;
 // false (running 0) when the thread cannot be made.
+// Refused (false, the record untouched) while an earlier thread of the record
+// still runs.
 bool StartWatchThread(ExSocketThreadMgmt* record, LPTHREAD_START_ROUTINE proc);
+// Tells the record's thread to stop and ends its sleep, closing nothing.
+void WakeSocketThread(ExSocketThreadMgmt* record);
 
 // Every message of the dialogs: caption "Message", OK, over the dialog.
 void Say(HWND over, const char* text);

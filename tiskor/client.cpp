@@ -1,5 +1,7 @@
 #include "client.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "channel.h"
@@ -34,22 +36,55 @@ bool CTCPClient::OnCommand(int id, int code, HWND control)
     return Dialog::OnCommand(id, code, control);
 }
 
+namespace {
+
+// The poll interval in ms, a decimal number that may carry a fraction (its
+// whole part counts); false for what is not a number in range.
+bool ReadPollInterval(const std::string& text, int& ms)
+{
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    double value = std::strtod(start, &end);
+    if (end == start || errno == ERANGE || !std::isfinite(value)) return false;
+    while (*end == ' ') ++end;
+    if (*end != '\0' || value < 0 || value > CTCPClient::MaxPollInterval) return false;
+    ms = int(value);
+    return true;
+}
+
+}  // namespace
+
 void CTCPClient::Connect()
 {
+    // Checked before anything changes: a refused value leaves the dialog open
+    // and the channel, the poll period and the record as they were.
+    int pollInterval = 0;
+    if (!ReadPollInterval(Text(PollIntervalId, 7), pollInterval)) {
+        Say(hwnd(), "Poll Interval must be a number of milliseconds from 0 to 9999999");
+        SetFocus(GetDlgItem(hwnd(), PollIntervalId));
+        return;
+    }
     GlobalUseCommDrv = true;
     std::string dotted = ReadAddress();
     if (record_) record_->DebugLevel = Int(DebugId, 4);
-    // The poll interval may carry a fraction: its whole part is the poll period.
-    EvTimer = int(std::atof(Text(PollIntervalId, 7).c_str()));
+    EvTimer = pollInterval;
     parms_->PollInterval = EvTimer;
     if (record_) record_->SleepTime = Int(SleepTimeId, 4);
 
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0) Say(hwnd(), "ERROR: WSAStartup unsuccessful");
     // A new connection replaces the previous one: its thread is stopped and
-    // its socket closed first, so neither is left behind.
+    // its socket closed first, so neither is left behind. A thread that does
+    // not end keeps the new one from starting.
     if (record_ && record_->DataSocket == parms_->ClientSocket) parms_->ClientSocket = INVALID_SOCKET;
-    StopSocketThread(record_);   // closes the record's socket
+    if (!StopSocketThread(record_)) {   // closes the record's socket
+        End(IDOK);
+        Connected = 0;
+        CommConnected = false;
+        Say(hwnd(), "ERROR: the previous connection has not closed");
+        return;
+    }
     CloseReporting(hwnd(), parms_->ClientSocket);
 
     parms_->ClientAddress = MakeAddress(dotted);
@@ -87,7 +122,10 @@ void CTCPClient::Connect()
 void CTCPClient::Disconnect()
 {
     shutdown(parms_->ClientSocket, SD_BOTH);
-    if (record_) record_->Running = 0;
+    if (record_) {
+        record_->Running = 0;
+        WakeSocketThread(record_);   // ends its sleep before the read
+    }
     CommConnected = false;
     Connected = 0;
     End(DisconnectId);

@@ -13,6 +13,7 @@ class CDvDevice;
 class TISKOR_API CTCPClient : public tiskor::AddressDialog {
 public:
     enum { Template = 103, SleepTimeId = 1000, DisconnectId = 1007, PollIntervalId = 1008 };
+    static constexpr int MaxPollInterval = 9999999;   // ms; what the 7-character field holds
     CTCPClient(CDvDevice* device, HWND owner, ExSocketThreadMgmt* record);
 
     uint8_t Connected = 0;

@@ -30,9 +30,16 @@ void CPXServer::Listen()
     WSADATA data;
     if (WSAStartup(MAKEWORD(1, 1), &data) != 0) Say(hwnd(), "ERROR: WSAStartup unsuccessful");
     // A new server replaces the previous one: its thread ends and its
-    // listening socket is closed before the address is bound again.
-    StopSocketThread(record_);   // closes its listening socket, the record's copy of ours
+    // listening socket is closed before the address is bound again. A thread
+    // that does not end keeps the new one from starting.
+    bool stopped = StopSocketThread(record_);   // closes its listening socket, the record's copy of ours
     parms_->ServerSocket = INVALID_SOCKET;
+    if (!stopped) {
+        End(IDOK);
+        Listening = 0;
+        Say(hwnd(), "ERROR: the previous server has not closed");
+        return;
+    }
 
     parms_->ServerAddress = MakeAddress(dotted);
     parms_->ServerSocket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);

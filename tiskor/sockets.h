@@ -69,7 +69,8 @@ TISKOR_API extern uint8_t ServerBuffer[ReceiveBufferSize];
 TISKOR_API DWORD WINAPI SocketWatchProc(LPVOID record);        // client receive thread
 TISKOR_API DWORD WINAPI SocketWatchProcServer(LPVOID record);  // server accept-and-receive thread
 
-// Stops a channel: running cleared, its sockets closed (a blocked accept or
-// read returns), the thread waited for (bounded, taking sent messages) and
-// its handle released. True when no thread of the record runs afterwards.
+// Stops a channel: running cleared, the thread's sleep ended, its sockets
+// closed (a blocked accept or read returns), the thread waited for (bounded,
+// taking sent messages) and its handle released. True when no thread of the
+// record runs afterwards; while one does, no new thread starts on the record.
 TISKOR_API bool StopSocketThread(ExSocketThreadMgmt* record, DWORD timeoutMs = 5000);

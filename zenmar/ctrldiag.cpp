@@ -1,6 +1,7 @@
 #include "ctrldiag.h"
 
 #include "zenmar_entry.h"
+#include "zenmar_plugin.h"
 #include "zenmar_res.h"
 #include "zenmardv.h"
 
@@ -20,7 +21,12 @@ bool CCtrldiag::TakeReply(const uint8_t* reply, int length)
     return true;
 }
 
-bool CCtrldiag::PrepareWrite(DataStruct& request, std::string& error)
+int CCtrldiag::SendRead(CDvZenmarFwGrp& group, HWND window, Commdev* channel)
+{
+    return group.ReadPid(window, d, channel);
+}
+
+bool CCtrldiag::CheckWrite(std::string& error)
 {
     std::string texts[7];
     PidEntry entry;
@@ -28,9 +34,10 @@ bool CCtrldiag::PrepareWrite(DataStruct& request, std::string& error)
         texts[i] = Text(EditIds[i], 5);
         entry.Texts[i] = texts[i].c_str();
     }
-    int32_t registers[7];
-    if (!PidEntryRegisters(entry, Live(), registers, error)) return false;
-    PrepareRequest(request, RegisterRequest::WritePid, Station());
-    for (int i = 0; i < 7; ++i) PutReg16(request.Data + 2 * i, registers[i]);
-    return true;
+    return PidEntryValues(entry, Live(), Values, error);
+}
+
+int CCtrldiag::SendWrite(CDvZenmarFwGrp& group, HWND host, Commdev* channel)
+{
+    return group.WritePid(host, d, channel, Values);
 }

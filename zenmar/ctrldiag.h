@@ -16,7 +16,10 @@ public:
 
 protected:
     RegisterRequest ReadRequest() const override { return RegisterRequest::ReadPid; }
+    int SendRead(CDvZenmarFwGrp& group, HWND window, Commdev* channel) override;
     const char* TraceText() const override { return "CCtrldiag::OnInitDialog()\n"; }
     bool TakeReply(const uint8_t* reply, int length) override;
-    bool PrepareWrite(DataStruct& request, std::string& error) override;
+    bool CheckWrite(std::string& error) override;
+    int SendWrite(CDvZenmarFwGrp& group, HWND host, Commdev* channel) override;
+    bool ShowsAck() const override { return true; }
 };

@@ -13,28 +13,22 @@ ZenmarDeviceDialog::ZenmarDeviceDialog(int templ, ZenmarDv* device, HWND host)
 
 ZenmarLive& ZenmarDeviceDialog::Live() { return device_->Group->Live; }
 
-uint8_t ZenmarDeviceDialog::Station() const { return uint8_t(device_->Group->Live.Station); }
-
 void ZenmarDeviceDialog::ShowError(const std::string& text) const
 {
     ShowMessageBox(hwnd(), text.c_str(), "Error", MB_OK);
 }
 
-bool ZenmarDeviceDialog::Send(DataStruct& request, HWND window)
+Commdev* ZenmarDeviceDialog::ReplyChannel()
 {
     Commdev* channel = device_->Settings;
-    if (!channel) return false;
-    channel->ReplyMessage = WM_COMM_REPLY;
-    return SendRequest(&request, channel, window) != 0;
+    if (channel) channel->ReplyMessage = WM_COMM_REPLY;
+    return channel;
 }
 
 bool ZenmarDeviceDialog::OnInit()
 {
     OutputDebugStringA(TraceText());
-    if (device_->Group) {
-        PrepareRequest(*d, ReadRequest(), Station());
-        Send(*d, hwnd());
-    }
+    if (Commdev* channel = device_->Group ? ReplyChannel() : nullptr) SendRead(*device_->Group, hwnd(), channel);
     return true;
 }
 
@@ -50,7 +44,7 @@ void ZenmarDeviceDialog::OnReply()
         ShowMessageBox(hwnd(), "Neg Ack from Controller", "Error", MB_OK);
         break;
     case ReplyCheck::Acknowledged:
-        ShowMessageBox(hwnd(), "Ack received ", "", MB_OK);
+        if (ShowsAck()) ShowMessageBox(hwnd(), "Ack received ", "", MB_OK);
         break;
     case ReplyCheck::Data: {
         // Only the answer to this dialog's own read fills the fields.
@@ -72,11 +66,12 @@ bool ZenmarDeviceDialog::OnCommand(int id, int code, HWND control)
         return true;
     }
     std::string error;
-    if (!PrepareWrite(*d, error)) {
+    if (!CheckWrite(error)) {
         ShowError(error);
         return true;
     }
-    if (!Send(*d, host_)) {
+    Commdev* channel = ReplyChannel();
+    if (!channel || !SendWrite(*device_->Group, host_, channel)) {
         ShowError("The controller could not be written");
         return true;
     }

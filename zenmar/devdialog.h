@@ -4,6 +4,9 @@
 // 1026 on the dialog). OK writes the fields back in one request whose
 // acknowledgement goes to the host window, and closes.
 //
+// Reads and writes go through the message group's named operations (ReadPid,
+// WritePid, ReadRange, ...), which frame them for the group's station.
+//
 // Nothing is written unless this dialog's read was answered by this
 // controller (station, function, length and CRC checked) and decoded, and
 // every field holds a number the controller can take; otherwise OK says why
@@ -30,24 +33,29 @@ public:
     bool ReadDone() const { return readDone_; }
 
 protected:
-    // The read sent on opening and its decoding into the fields.
+    // The read sent on opening (its request, to know its answer), sent by
+    // the group to `window`, and its decoding into the fields.
     virtual RegisterRequest ReadRequest() const = 0;
+    virtual int SendRead(CDvZenmarFwGrp& group, HWND window, Commdev* channel) = 0;
     virtual const char* TraceText() const = 0;
     virtual bool TakeReply(const uint8_t* reply, int length) = 0;
-    // Checks the fields and composes the write in `request`; false with
-    // `error` set refuses OK.
-    virtual bool PrepareWrite(DataStruct& request, std::string& error) = 0;
+    // Checks the fields into the dialog's values; false with `error` set
+    // refuses OK.
+    virtual bool CheckWrite(std::string& error) = 0;
+    // The write of the checked values, sent by the group to `host`.
+    virtual int SendWrite(CDvZenmarFwGrp& group, HWND host, Commdev* channel) = 0;
+    // Whether the controller's acknowledgement is shown ("Ack received ").
+    virtual bool ShowsAck() const { return false; }
 
     bool OnInit() override;
     bool OnCommand(int id, int code, HWND control) override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
     ZenmarLive& Live();
-    uint8_t Station() const;
     void ShowError(const std::string& text) const;
-    // The channel's reply message := 1026, then the request goes out with
-    // `window` as reply target. False when nothing could be sent.
-    bool Send(DataStruct& request, HWND window);
+    // The channel, its reply message set to 1026 for the request about to
+    // go; null without one.
+    Commdev* ReplyChannel();
 
     ZenmarDv* device_;
     HWND host_;

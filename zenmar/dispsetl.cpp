@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zenmar_entry.h"
+#include "zenmar_plugin.h"
 #include "zenmar_res.h"
 #include "zenmardv.h"
 
@@ -21,11 +22,9 @@ CDispsetl::CDispsetl(ZenmarDv* device, HWND host) : ZenmarDeviceDialog(IDD_ZENMA
 
 bool CDispsetl::TakeReply(const uint8_t* reply, int length)
 {
-    // Decoded into a copy: the range in force changes only on OK.
-    ZenmarLive decoded = Live();
-    if (!DecodeRange(decoded, reply, length)) return false;
-    Live().Range = decoded.Range;
-    const RangeSettings& r = decoded.Range;
+    // Decoded into the group: what the controller holds is in force.
+    if (!DecodeRange(Live(), reply, length)) return false;
+    const RangeSettings& r = Live().Range;
     if (r.UnitCode == 0) SetCheck(CelsiusId, true);
     if (r.UnitCode == 1) SetCheck(FahrenheitId, true);
     HWND list = Item(TypeListId);
@@ -43,7 +42,12 @@ bool CDispsetl::TakeReply(const uint8_t* reply, int length)
     return true;
 }
 
-bool CDispsetl::PrepareWrite(DataStruct& request, std::string& error)
+int CDispsetl::SendRead(CDvZenmarFwGrp& group, HWND window, Commdev* channel)
+{
+    return group.ReadRange(window, d, channel);
+}
+
+bool CDispsetl::CheckWrite(std::string& error)
 {
     RangeSettings edited = Live().Range;
     LRESULT line = SendDlgItemMessageA(hwnd(), TypeListId, CB_GETCURSEL, 0, 0);
@@ -54,7 +58,12 @@ bool CDispsetl::PrepareWrite(DataStruct& request, std::string& error)
     CopyField(edited.HighText, Text(HighId, 5));
     CopyField(edited.DecimalText, Text(DecimalId, 3));
     if (!CheckRangeEntry(edited, error)) return false;
-    Live().Range = edited;
-    PrepareWriteRange(request, Station(), Live());
+    edited_ = edited;
     return true;
+}
+
+int CDispsetl::SendWrite(CDvZenmarFwGrp& group, HWND host, Commdev* channel)
+{
+    group.Live.Range = edited_;   // the write puts it in force first
+    return group.WriteRange(host, d, channel);
 }

@@ -1,6 +1,7 @@
 #include "setv.h"
 
 #include "zenmar_entry.h"
+#include "zenmar_plugin.h"
 #include "zenmar_res.h"
 #include "zenmardv.h"
 
@@ -14,12 +15,18 @@ bool CSetv::TakeReply(const uint8_t* reply, int length)
     return true;
 }
 
-bool CSetv::PrepareWrite(DataStruct& request, std::string& error)
+int CSetv::SendRead(CDvZenmarFwGrp& group, HWND window, Commdev* channel)
+{
+    return group.ReadSetpoint(window, d, channel);
+}
+
+bool CSetv::CheckWrite(std::string& error)
 {
     std::string text = Text(EditId, 5);
-    int32_t raw;
-    if (!SetpointEntryRegister(text.c_str(), Live(), raw, error)) return false;
-    PrepareRequest(request, RegisterRequest::WriteSetpoint, Station());
-    PutReg16(request.Data, raw);
-    return true;
+    return SetpointEntryValue(text.c_str(), Live(), Setpoint, error);
+}
+
+int CSetv::SendWrite(CDvZenmarFwGrp& group, HWND host, Commdev* channel)
+{
+    return group.WriteSetpoint(host, d, channel, Setpoint);
 }

@@ -15,7 +15,10 @@ public:
 
 protected:
     RegisterRequest ReadRequest() const override { return RegisterRequest::ReadSetpoint; }
+    int SendRead(CDvZenmarFwGrp& group, HWND window, Commdev* channel) override;
     const char* TraceText() const override { return "CSetv::OnInitDialog()\n"; }
     bool TakeReply(const uint8_t* reply, int length) override;
-    bool PrepareWrite(DataStruct& request, std::string& error) override;
+    bool CheckWrite(std::string& error) override;
+    int SendWrite(CDvZenmarFwGrp& group, HWND host, Commdev* channel) override;
+    bool ShowsAck() const override { return true; }
 };

@@ -71,7 +71,17 @@ WBTN0007::WBTN0007(HANDLE file, HWND window, uint32_t type, const char* name)
     BtnState = 0;
 }
 
-WBTN0007::WBTN0007(const WBTN0007*& other)
+WBTN0007::WBTN0007(const WBTN0007& other)
+    : WBTN0001(other), CommandCode(other.CommandCode), CommandCode2(other.CommandCode2), pad458(other.pad458),
+      Reserved460(other.Reserved460)
+{
+    MC = new MimicIOConn(0, 0, hLibMain, this);
+    TextChain = nullptr;
+}
+
+WBTN0007::WBTN0007(const WBTN0007*& other) : WBTN0007(static_cast<const WBTN0007*>(other), Type) {}
+
+WBTN0007::WBTN0007(const WBTN0007* other, uint32_t type)
 {
     if (other) {
         CommandCode = other->CommandCode;
@@ -79,10 +89,12 @@ WBTN0007::WBTN0007(const WBTN0007*& other)
     }
     MC = new MimicIOConn(0, 0, hLibMain, this);
     CopyText(ObDesc, "SQUARE BTN");
-    SetType(int(Type));
+    SetType(int(type));
     SetSize(RecordSize);
     BtnState = 0;
 }
+
+ZenmarDv* WBTN0007::Device() { return CommandDevice(*this); }
 
 WBTN0007::~WBTN0007() = default;
 
@@ -100,7 +112,7 @@ void WBTN0007::RunCmd(HWND window, int layerA, int layerB, int, int, unsigned in
     BtnState = BtnState == 1 ? 0 : 1;
     Draw(window, DrawX, DrawY, layerA, layerB);
     if (message == WM_LBUTTONDOWN) {
-        if (ZenmarDv* device = CommandDevice(*this))
+        if (ZenmarDv* device = Device())
             device->RunDeviceCmd(window, CommandCode, CDvTAct ? CDvTAct->CDvOwn : nullptr, BtnState);
     }
     BtnState = 0;
@@ -142,6 +154,18 @@ WBTN0005::WBTN0005(HWND window, int x, int y, int width, int height, const char*
 }
 
 WBTN0005::WBTN0005(HANDLE file, HWND window) : WBTN0007(file, window, Type, "WBTN0005") {}
+
+WBTN0005::WBTN0005(const WBTN0005*& other) : WBTN0007(static_cast<const WBTN0007*>(other), Type) {}
+
+void WBTN0005::RunCmd(HWND window, int layerA, int layerB, int, int, unsigned int message)
+{
+    if (message != WM_LBUTTONDOWN && message != WM_LBUTTONUP) return;
+    BtnState = message == WM_LBUTTONDOWN ? 1 : 0;
+    Draw(window, DrawX, DrawY, layerA, layerB);
+    if (message != WM_LBUTTONDOWN || EvTimerActive) return;
+    if (ZenmarDv* device = Device())
+        device->RunDeviceCmd(window, CommandCode, CDvTAct ? CDvTAct->CDvOwn : nullptr, BtnState);
+}
 
 WBTN0005::~WBTN0005() = default;
 

@@ -12,6 +12,8 @@
 #include "wbtn.h"
 #include "zenmar_api.h"
 
+class ZenmarDv;
+
 class ZENMAR_API WBTN0007 : public WBTN0001 {
 public:
     uint8_t CommandCode = 0;     // inbound message id of the command action (6 to 9)
@@ -28,8 +30,10 @@ public:
     WBTN0007(HANDLE file, HWND window);
     // A new button like another: command, place, size, colours and layer.
     explicit WBTN0007(const WBTN0007*& other);
-    WBTN0007(const WBTN0007&) = default;
-    WBTN0007& operator=(const WBTN0007&) = default;
+    // Member-wise, except what the destructor frees: the copy has its own
+    // connector and no attached texts, so neither is freed twice.
+    WBTN0007(const WBTN0007& other);
+    WBTN0007& operator=(const WBTN0007&) = delete;
 
     using WBTN0001::BuildId;
     using WBTN0001::BuildLink;
@@ -45,6 +49,9 @@ protected:
     WBTN0007(HWND window, int x, int y, int width, int height, const char* label, CDvDevice* device,
              unsigned char command, unsigned char second, uint32_t type);
     WBTN0007(HANDLE file, HWND window, uint32_t type, const char* name);
+    WBTN0007(const WBTN0007* other, uint32_t type);
+    // The device to run a command on, or null.
+    ZenmarDv* Device();
 };
 
 RECORD_SIZE(WBTN0007, 464);
@@ -54,8 +61,9 @@ RECORD_FIELD(WBTN0007, pad458, 458);
 RECORD_FIELD(WBTN0007, Reserved460, 460);
 
 // WBTN0005: the controller button of the Zenmar3 model: the same record and
-// behaviour (no dialog while polling runs), its own type id, drawn as the
-// plain button.
+// constructors, its own type id, drawn as the plain button. It shows pressed
+// from button down to button up; like WBTN0007 it opens no dialog while
+// polling runs, as the request thread owns the line then.
 class ZENMAR_API WBTN0005 : public WBTN0007 {
 public:
     enum : uint32_t { Type = 34 };
@@ -63,10 +71,13 @@ public:
     WBTN0005(HWND window, int x, int y, int width, int height, const char* label, CDvDevice* device,
              unsigned char command, unsigned char second);
     WBTN0005(HANDLE file, HWND window);
+    // A new button like another: command, place, size, colours and layer.
+    explicit WBTN0005(const WBTN0005*& other);
     WBTN0005(const WBTN0005&) = default;
-    WBTN0005& operator=(const WBTN0005&) = default;
+    WBTN0005& operator=(const WBTN0005&) = delete;
     ~WBTN0005() override;
 
+    void RunCmd(HWND window, int layerA, int layerB, int dx, int dy, unsigned int message) override;
     void Draw(HWND window, int dx, int dy, int layerA, int layerB) override;
 };
 

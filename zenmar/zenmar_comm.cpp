@@ -47,9 +47,10 @@ int SendRequest(DataStruct* request, Commdev* settings, HWND window)
     return ComposeAndSend(ComposeRequestFrame, request, settings, window);
 }
 
-bool SendPoll(ZenmarLive& live, DataStruct* request, Commdev* channel, HWND window, uint8_t kind, uint8_t callout)
+bool SendPoll(ZenmarLive& live, DataStruct* request, Commdev* channel, HWND window, uint8_t kind, uint8_t callout,
+              bool setsCommFlag)
 {
-    live.CommFlag = 1;
+    if (setsCommFlag) live.CommFlag = 1;
     if (!channel || !request) return false;
     channel->SetReceiveBuffer(request->Data, DataStruct::DataSize);
     channel->ReplyMessage = callout ? WM_COMM_CALLOUT : WM_COMM_REPLY;

@@ -29,14 +29,16 @@ int BuildWriteMultiFrame(DataStruct* request, Commdev* settings, HWND window);
 int SendRequest(DataStruct* request, Commdev* settings, HWND window);
 
 // The send step of the poll cycle (the message group's ProcMsg, on the
-// request thread): the communication flag := 1; without a channel nothing is
+// request thread): the communication flag := 1 (for a model that keeps one:
+// `setsCommFlag`); without a channel nothing is
 // sent. Otherwise, for poll kinds 25 to 28, the request is built in `request`
 // for the device's station and sent with `window` as reply target, the
 // channel's reply message being 1027 for a callout (non-zero) and 1026
 // otherwise; the request's poll kind := kind before the frame goes out (0
 // again when it could not be sent). Other kinds send nothing.
 // True when a request was sent.
-bool SendPoll(ZenmarLive& live, DataStruct* request, Commdev* channel, HWND window, uint8_t kind, uint8_t callout);
+bool SendPoll(ZenmarLive& live, DataStruct* request, Commdev* channel, HWND window, uint8_t kind, uint8_t callout,
+              bool setsCommFlag = true);
 
 // The reply step's start on the window that received the reply message:
 // clears the channel's request-sent flag, stops timer 2 of the window, shows

@@ -50,7 +50,7 @@ bool ParseInteger(const char* text, long& value)
     return true;
 }
 
-bool PidEntryRegisters(const PidEntry& entry, const ZenmarLive& live, int32_t (&registers)[7], std::string& error)
+bool PidEntryValues(const PidEntry& entry, const ZenmarLive& live, PidValues& out, std::string& error)
 {
     PidValues pid;
     float* fields[7] = {&pid.P, &pid.I, &pid.D, &pid.Hys, &pid.Cool, &pid.DeadBand, &pid.ArW};
@@ -66,7 +66,6 @@ bool PidEntryRegisters(const PidEntry& entry, const ZenmarLive& live, int32_t (&
         error = "The controller's span is below 1: the hysteresis and anti-reset windup cannot be scaled";
         return false;
     }
-    PidRegisterValues(pid, live, registers);
     double exact[7] = {pid.P * 10.0, pid.I * 10.0, pid.D * 10.0, 10000.0 * pid.Hys / int(live.Span),
                        pid.Cool * 10.0, pid.DeadBand * 100.0, 10000.0 * pid.ArW / int(live.Span)};
     for (int i = 0; i < 7; ++i) {
@@ -75,10 +74,11 @@ bool PidEntryRegisters(const PidEntry& entry, const ZenmarLive& live, int32_t (&
             return false;
         }
     }
+    out = pid;
     return true;
 }
 
-bool SetpointEntryRegister(const char* text, const ZenmarLive& live, int32_t& raw, std::string& error)
+bool SetpointEntryValue(const char* text, const ZenmarLive& live, float& setpoint, std::string& error)
 {
     double v;
     if (!ParseNumber(text, v)) {
@@ -94,7 +94,7 @@ bool SetpointEntryRegister(const char* text, const ZenmarLive& live, int32_t& ra
         error = "The set point is out of the controller's range";
         return false;
     }
-    raw = UnitsToRaw(float(v), live.RangeLow, live.Span);
+    setpoint = float(v);
     return true;
 }
 

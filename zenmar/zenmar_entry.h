@@ -15,15 +15,16 @@ bool ParseNumber(const char* text, double& value);
 bool ParseInteger(const char* text, long& value);
 
 // The PID dialog's seven texts in register order (P, I, d, HYS, CooL, db,
-// Ar) as register values; the hysteresis and the anti-reset windup scale
-// with the span, which must be at least 1.
+// Ar) as values whose registers the controller takes; the hysteresis and the
+// anti-reset windup scale with the span, which must be at least 1.
 struct PidEntry {
     const char* Texts[7];
 };
-bool PidEntryRegisters(const PidEntry& entry, const ZenmarLive& live, int32_t (&registers)[7], std::string& error);
+bool PidEntryValues(const PidEntry& entry, const ZenmarLive& live, PidValues& pid, std::string& error);
 
-// The set point text as its register value (range low and span of `live`).
-bool SetpointEntryRegister(const char* text, const ZenmarLive& live, int32_t& raw, std::string& error);
+// The set point text as a value whose register (range low and span of
+// `live`) the controller takes.
+bool SetpointEntryValue(const char* text, const ZenmarLive& live, float& setpoint, std::string& error);
 
 // The display dialog's edited range (live.Range after the dialog wrote its
 // texts and codes): the decimal point suits the input type and is not

@@ -13,8 +13,7 @@ void CDvZenmarFwGrp::ProcMsg(HWND window, uint8_t kind, uint8_t callout, uint16_
     }
     Commdev* channel = Device ? Device->Channel() : nullptr;
     if (!channel || !Request) return;
-    SendPoll(Live, Request, channel, window, kind, callout);
-    if (!commFlag) Live.CommFlag = 0;
+    SendPoll(Live, Request, channel, window, kind, callout, commFlag);
 }
 
 void CDvZenmarFwGrp::ChkMsg(HWND window, uint8_t id, int32_t, uint16_t, CDvData*)

@@ -121,8 +121,10 @@ ZenmarDv::ZenmarDv(HANDLE file, HWND window)
     Group = nullptr;
     HWnd = window;
     if (!Zenmar3) PanelVariant = Byte407 = 0;   // Zenmar3 keeps its bytes 406 and 407 as stored
-    SizeToPanel();
-    SetPanelRect(Panel.Left, Panel.Top, Panel.Left + ThisModel.Panel->Width, Panel.Top + ThisModel.Panel->Height);
+    // The stored panel rectangle and object size stay as they were saved.
+    ComputeOutline();
+    ComputeHitRect();
+    SetPanelRect(Panel.Left, Panel.Top, Panel.Right, Panel.Bottom);
     Rebuilt();
     BuildStruct(window);
     SetUpGroup();
@@ -163,6 +165,7 @@ void ZenmarDv::DefineIOSetup(Dlg*, APPOBJ*, HINSTANCE, HWND window)
     Settings = nullptr;
     ChannelObject = nullptr;
     FillTemplate();
+    if (Zenmar3) IProcSleepTime = 0;   // its port dialog leaves the idle sleep off
 
     // With a channel open, the dialog edits that channel's settings (the
     // port set-up closes it first); otherwise it edits the template.

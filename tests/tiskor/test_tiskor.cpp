@@ -212,6 +212,142 @@ TEST_F(Channels, ANewConnectionClosesThePreviousOneAndEndsItsThread)
     closesocket(secondRemote);
 }
 
+// A thread that sleeps longer than a stop waits is woken by the stop: a new
+// connection replaces its channel at once, the old thread has ended before
+// the new one starts, and the new one keeps its running state; stopping the
+// new one, asleep as well, is as prompt.
+TEST_F(Channels, ReplacingAChannelWhoseThreadSleepsLongerThanTheStopBound)
+{
+    Listener first, second;
+    ASSERT_EQ(Connect(first.port(), "9999"), 1);
+    SOCKET firstRemote = first.Accept();
+    HANDLE firstThread = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), record.Thread, GetCurrentProcess(), &firstThread, SYNCHRONIZE,
+                                FALSE, 0));
+    EXPECT_EQ(WaitForSingleObject(firstThread, 0), WAIT_TIMEOUT);   // asleep before its first read
+
+    ASSERT_EQ(Connect(second.port(), "9999"), 1);
+    EXPECT_EQ(WaitForSingleObject(firstThread, 0), WAIT_OBJECT_0);
+    CloseHandle(firstThread);
+    EXPECT_TRUE(testsupport::Boxes().empty());
+    EXPECT_EQ(record.Running, 1);
+    ASSERT_NE(record.Thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(record.Thread, 0), WAIT_TIMEOUT);
+    char byte;
+    EXPECT_EQ(recv(firstRemote, &byte, 1, 0), 0);   // the old socket was closed
+    closesocket(firstRemote);
+
+    SOCKET secondRemote = second.Accept();
+    EXPECT_TRUE(StopSocketThread(&record));
+    EXPECT_EQ(record.Thread, nullptr);
+    EXPECT_EQ(record.Running, 0);
+    EXPECT_EQ(recv(secondRemote, &byte, 1, 0), 0);
+    closesocket(secondRemote);
+}
+
+// An owner window on a thread of its own that takes no message until it is
+// released: a receive thread handing it a block waits inside SendMessage.
+class BlockedOwner {
+public:
+    BlockedOwner()
+    {
+        thread_ = std::thread([this] {
+            HWND w = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+            window_ = w;
+            SetEvent(created_);
+            WaitForSingleObject(release_, INFINITE);
+            MSG msg;
+            while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+            DestroyWindow(w);
+        });
+        WaitForSingleObject(created_, INFINITE);
+    }
+    ~BlockedOwner()
+    {
+        Release();
+        PostMessageA(window_, WM_QUIT, 0, 0);
+        thread_.join();
+        CloseHandle(created_);
+        CloseHandle(release_);
+    }
+    HWND hwnd() const { return window_; }
+    void Release() { SetEvent(release_); }
+
+private:
+    HANDLE created_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HWND window_ = nullptr;
+    std::thread thread_;
+};
+
+// A thread that cannot be stopped (it waits on its owner) keeps a new one
+// from starting on its record; once it has ended, the record takes a new
+// thread, whose state the old one never touched.
+TEST_F(Channels, NoNewThreadStartsWhileAnOldOneRuns)
+{
+    BlockedOwner blocked;
+    Listener first, second;
+    DialogDriver connect;
+    Address(connect.ExpectCaption("Connect To TCP/IP"), "127", "0", "0", "1", first.port()).SetText(1000, "0").Press(IDOK);
+    ASSERT_EQ(CTCPClientShell(nullptr, blocked.hwnd(), &record).SetupClient(), 1);
+    HANDLE oldThread = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), record.Thread, GetCurrentProcess(), &oldThread, SYNCHRONIZE,
+                                FALSE, 0));
+    SOCKET firstRemote = first.Accept();
+    ASSERT_TRUE(SendAll(firstRemote, {7, 7, 7}));
+    // The block is stored before it is handed over: the thread now waits on
+    // the blocked owner.
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return record.ReceivedCount == 3; }));
+    EXPECT_FALSE(StopSocketThread(&record, 200));
+
+    DialogDriver refused;
+    Address(refused.ExpectCaption("Connect To TCP/IP"), "127", "0", "0", "1", second.port()).Press(IDOK);
+    EXPECT_EQ(CTCPClientShell(nullptr, owner->hwnd(), &record).SetupClient(), 0);
+    EXPECT_TRUE(BoxShown("ERROR: the previous connection has not closed"));
+    EXPECT_FALSE(CommConnected);
+    EXPECT_EQ(record.Running, 0);
+    EXPECT_EQ(WaitForSingleObject(oldThread, 0), WAIT_TIMEOUT);
+
+    blocked.Release();
+    ASSERT_TRUE(win::WaitHandlingSentMessages(oldThread, 10000));
+    CloseHandle(oldThread);
+    closesocket(firstRemote);
+    ASSERT_EQ(Connect(second.port(), "0"), 1);
+    EXPECT_EQ(record.Running, 1);
+    SOCKET secondRemote = second.Accept();
+    ASSERT_TRUE(SendAll(secondRemote, {1, 2}));
+    ASSERT_TRUE(owner->PumpUntil([&] { return !owner->blocks.empty(); }));
+    EXPECT_EQ(owner->blocks[0].bytes, (std::vector<uint8_t>{1, 2}));
+    closesocket(secondRemote);
+}
+
+// A Poll Interval that is not a number of milliseconds in range is refused
+// with a message: the dialog stays open and nothing changes.
+TEST_F(Channels, APollIntervalThatIsNotANumberInRangeIsRefused)
+{
+    Listener peer;
+    for (const char* text : {"1e999", "-5", "abc", "12x", ""}) {
+        SCOPED_TRACE(text);
+        testsupport::ClearBoxes();
+        EvTimer = 1234;
+        SCParm.PollInterval = 1234;
+        GlobalUseCommDrv = false;
+        DialogDriver driver;
+        Address(driver.ExpectCaption("Connect To TCP/IP"), "127", "0", "0", "1", peer.port())
+            .SetText(1008, text)
+            .Press(IDOK)
+            .ExpectOpen()
+            .Press(IDCANCEL);
+        EXPECT_EQ(CTCPClientShell(nullptr, owner->hwnd(), &record).SetupClient(), 0);
+        EXPECT_TRUE(BoxShown("Poll Interval must be a number of milliseconds from 0 to 9999999"));
+        EXPECT_EQ(EvTimer, 1234);
+        EXPECT_EQ(SCParm.PollInterval, 1234);
+        EXPECT_FALSE(GlobalUseCommDrv);
+        EXPECT_FALSE(CommConnected);
+        EXPECT_EQ(record.Thread, nullptr);
+    }
+}
+
 TEST_F(Channels, ServerDialogReportsAPortInUseAndReturnsOneWhateverItsOutcome)
 {
     Listener taken;

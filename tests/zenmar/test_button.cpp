@@ -14,6 +14,7 @@
 #include "dialogdriver.h"
 #include "fileio.h"
 #include "globals.h"
+#include "pluginentry.h"
 #include "testsupport.h"
 #include "wbtn0007.h"
 #include "zenmar_dialogs.h"
@@ -58,19 +59,15 @@ void ExpectStationDialog(testsupport::DialogDriver& driver, const char* entered)
     else script.Press(IDCANCEL);
 }
 
-typedef void (*ChildAPCreateFn)(int, POINT);
-typedef void (*ChildLoadFn)(int, HANDLE);
-
 class PanelWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        module_ = GetModuleHandleA("Zenmar4.dll");
-        ASSERT_NE(module_, nullptr);
-        create_ = reinterpret_cast<ChildAPCreateFn>(reinterpret_cast<void*>(GetProcAddress(module_, MAKEINTRESOURCEA(1))));
-        load_ = reinterpret_cast<ChildLoadFn>(reinterpret_cast<void*>(GetProcAddress(module_, MAKEINTRESOURCEA(2))));
-        ASSERT_NE(create_, nullptr);
-        ASSERT_NE(load_, nullptr);
+        zenmartest::PluginEntries plugin("Zenmar4.dll");
+        ASSERT_TRUE(plugin.bound());
+        module_ = plugin.module;
+        create_ = plugin.create;
+        load_ = plugin.load;
         screen_.reset(new testsupport::TestScreen("zenmar panel", 600, 440));
         wnd_ = screen_->hwnd();
         CurrentLayer = -1;
@@ -100,8 +97,8 @@ protected:
     bool Pending(RECT& r) { return screen_->Pending(&r); }
 
     HMODULE module_ = nullptr;
-    ChildAPCreateFn create_ = nullptr;
-    ChildLoadFn load_ = nullptr;
+    zenmartest::ChildAPCreateFn create_ = nullptr;
+    zenmartest::ChildLoadFn load_ = nullptr;
     HWND wnd_ = nullptr;
     ZenmarDv* dv_ = nullptr;
     Commdev channel_;

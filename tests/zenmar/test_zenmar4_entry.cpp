@@ -5,11 +5,11 @@
 #include <windows.h>
 
 #include <cstring>
-#include <utility>
 
 #include "appref.h"
 #include "fileio.h"
 #include "globals.h"
+#include "pluginentry.h"
 #include "modbus_rtu.h"
 #include "registry.h"
 #include "testsupport.h"
@@ -37,20 +37,7 @@ TEST(Zenmar4Entry, LoadsAsAChildDevicePluginWithItsMenuEntryAndRequestRecord)
     HMODULE plugin = GetModuleHandleA("Zenmar4.dll");
     ASSERT_NE(plugin, nullptr);
     EXPECT_NE(GetModuleHandleA("Sefrin.dll"), nullptr);
-    auto* record = reinterpret_cast<DataStruct*>(GetProcAddress(plugin, "dStruct"));
-    auto** pointer = reinterpret_cast<DataStruct**>(GetProcAddress(plugin, "d"));
-    ASSERT_NE(record, nullptr);
-    ASSERT_NE(pointer, nullptr);
-    EXPECT_EQ(*pointer, record);
-    // The other data exports: the pointers point at their records.
-    EXPECT_NE(GetProcAddress(plugin, "CommBuff"), nullptr);
-    for (auto names : {std::make_pair("p", "Mp"), std::make_pair("s", "Ms")}) {
-        auto** exported = reinterpret_cast<void**>(GetProcAddress(plugin, names.first));
-        void* target = reinterpret_cast<void*>(GetProcAddress(plugin, names.second));
-        ASSERT_NE(exported, nullptr) << names.first;
-        ASSERT_NE(target, nullptr) << names.second;
-        EXPECT_EQ(*exported, target) << names.first;
-    }
+    EXPECT_EQ("", zenmartest::DataExportProblems(plugin));
     EXPECT_EQ(GetProcAddress(plugin, "ChildAPCreate"), nullptr) << "entry points by ordinal only";
     EXPECT_EQ(GetProcAddress(plugin, "ChildLoad"), nullptr);
 
@@ -195,26 +182,22 @@ TEST(ZenmarDevice, SavedRecordLoadsBackWithStationAndPanelAndNoStalePointers)
 
     testsupport::TempDir dir;
     std::string path = dir.file("device.rec");
-    HANDLE out = testsupport::OpenWrite(path);
-    ASSERT_NE(out, INVALID_HANDLE_VALUE);
-    dv->NSaveToFile(out, 0);
-    CloseHandle(out);
+    std::vector<uint8_t> bytes = zenmartest::SavedDeviceRecord(*dv, path);
     delete dv;
-
-    // The base's parts first (its connector), the device's record last.
-    std::vector<uint8_t> saved = testsupport::ReadFileBytes(path);
-    ASSERT_GE(saved.size(), 408u);
-    std::vector<uint8_t> bytes(saved.end() - 408, saved.end());
+    ASSERT_EQ(bytes.size(), 408u);
     auto u32 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
     EXPECT_EQ(u32(0), 0u);
     EXPECT_EQ(u32(4), 408u);
     EXPECT_EQ(u32(12), 0x2000009u);
     EXPECT_EQ(bytes[360], 1);
 
-    // Station 200, panel moved to 300,200, and stale handles and pointers.
+    // Station 200, panel and object moved to 300,200 and stored larger than
+    // a new one, and stale handles and pointers.
     bytes[360] = 200;
-    const uint32_t panel[4] = {300, 200, 999, 999};
+    const uint32_t panel[4] = {300, 200, 520, 410};
     std::memcpy(&bytes[240], panel, sizeof panel);
+    const uint32_t place[4] = {300, 200, 220, 210};
+    std::memcpy(&bytes[60], place, sizeof place);
     for (size_t at = 364; at < 404; ++at) bytes[at] = 0xEE;
     ASSERT_TRUE(testsupport::WriteFileBytes(path, bytes));
 
@@ -228,9 +211,14 @@ TEST(ZenmarDevice, SavedRecordLoadsBackWithStationAndPanelAndNoStalePointers)
     array.pop_back();
     EXPECT_EQ(dv->Station, 200);
     EXPECT_EQ(dv->Group->Live.Station, 200);
+    // The stored panel rectangle and object size are kept.
     EXPECT_EQ(dv->Panel.Left, 300);
-    EXPECT_EQ(dv->Panel.Right, 500);
-    EXPECT_EQ(dv->Panel.Bottom, 400);
+    EXPECT_EQ(dv->Panel.Top, 200);
+    EXPECT_EQ(dv->Panel.Right, 520);
+    EXPECT_EQ(dv->Panel.Bottom, 410);
+    EXPECT_EQ(dv->X, 300);
+    EXPECT_EQ(dv->Width, 220);
+    EXPECT_EQ(dv->Height, 210);
     EXPECT_EQ(dv->Lamps[LampComm].X, 338);
     EXPECT_EQ(dv->Lamps[LampComm].Y, 327);
     EXPECT_EQ(dv->Settings, nullptr);

@@ -16,6 +16,7 @@
 #include "cdvtact.h"
 #include "cdviodevice.h"
 #include "dialogdriver.h"
+#include "dialogicon.h"
 #include "globals.h"
 #include "profile.h"
 #include "registry.h"
@@ -38,10 +39,12 @@ struct Model {
     const char* alarm1;       // the alarm terminals' second names
     const char* alarm2;
     const char* pvTermAct;
+    int icon;
+    int height;               // of the dialog, in dialog units (365 wide)
 };
 const Model kModels[] = {
-    {"Zenmar4.dll", 9, 0x2000009, 0x2000065, "Alarm 1", "Alarm 2", "Fuji3,7-8C"},
-    {"Zenmar3.dll", 10, 0x2000033, 34, "Alarm1", "Alarm2", "Fuji3,14-15C"},
+    {"Zenmar4.dll", 9, 0x2000009, 0x2000065, "Alarm 1", "Alarm 2", "Fuji3,7-8C", 106, 279},
+    {"Zenmar3.dll", 10, 0x2000033, 34, "Alarm1", "Alarm2", "Fuji3,14-15C", 112, 278},
 };
 
 // Places in the dialog (client pixels): the controller picture where the
@@ -64,6 +67,7 @@ std::function<void(HWND)> Click(POINT p)
 struct Placed {
     int type, x, y;
     std::string label, termAct;
+    APPOBJ* object = nullptr;   // not compared
     bool operator==(const Placed& o) const
     {
         return type == o.type && x == o.x && y == o.y && label == o.label && termAct == o.termAct;
@@ -80,7 +84,7 @@ std::vector<Placed> Objects()
     for (APPOBJ* o : array) {
         auto* io = dynamic_cast<CDvIODevice*>(o);
         if (!io) continue;
-        out.push_back({io->ObC, io->X, io->Y, io->Label, io->CDvTAct ? io->CDvTAct->Name : ""});
+        out.push_back({io->ObC, io->X, io->Y, io->Label, io->CDvTAct ? io->CDvTAct->Name : "", o});
     }
     return out;
 }
@@ -176,12 +180,17 @@ TEST_P(Definition, PlacesBoundObjectsAndQueuesRequestsInDialogOrder)
     std::vector<Placed> placed = Objects();
     ASSERT_EQ(expected.size(), placed.size());
     for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_EQ(expected[i].type, placed[i].type) << placed[i];
         EXPECT_EQ(expected[i].x, placed[i].x) << placed[i];
         EXPECT_EQ(expected[i].y, placed[i].y) << placed[i];
         EXPECT_EQ(expected[i].label, placed[i].label) << placed[i];
         EXPECT_EQ(expected[i].termAct, placed[i].termAct) << placed[i];
     }
-    EXPECT_EQ(m.buttonType, placed.back().type);
+    // Each object is of the class its type id names.
+    EXPECT_NE(nullptr, dynamic_cast<WIOBinDisp*>(placed[0].object));
+    EXPECT_NE(nullptr, dynamic_cast<WIOBinDisp*>(placed[1].object));
+    EXPECT_NE(nullptr, dynamic_cast<WLed0003*>(placed[2].object));
+    EXPECT_NE(nullptr, dynamic_cast<WLed0004*>(placed[3].object));
     EXPECT_EQ((std::vector<std::string>{"Poll Alarms", "Poll PV/SV", "Poll Alarms"}), Requests());
     EXPECT_EQ(12, dv_->Station);
     EXPECT_TRUE(testsupport::Boxes().empty());
@@ -221,6 +230,24 @@ TEST_P(Definition, StationOutsideTheModbusRangeIsRefusedAndNothingWithoutAChoice
     EXPECT_EQ(247, dv_->Station);
     ASSERT_EQ(3u, testsupport::Boxes().size());
     EXPECT_EQ("Station Id must be a number from 1 to 247", testsupport::Boxes()[0].text);
+}
+
+TEST_P(Definition, ShowsTheModelsIconAtTheModelsSize)
+{
+    bool icon = false;
+    RECT client = {}, expected = {0, 0, 365, GetParam().height};
+    DialogDriver driver;
+    driver.ExpectCaption("Zenmar IO Process")
+        .Do([&](HWND d) {
+            icon = zenmartest::ShowsIcon(d, GetModuleHandleA(GetParam().library), GetParam().icon);
+            GetClientRect(d, &client);
+            MapDialogRect(d, &expected);
+        })
+        .Press(IDCANCEL);
+    Define();
+    EXPECT_TRUE(icon);
+    EXPECT_EQ(expected.right, client.right);
+    EXPECT_EQ(expected.bottom, client.bottom);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Definition, testing::ValuesIn(kModels),

@@ -14,6 +14,7 @@
 #include "commdev.h"
 #include "commp.h"
 #include "dialogdriver.h"
+#include "dialogicon.h"
 #include "globals.h"
 #include "modbus_rtu.h"
 #include "peercontrol.h"
@@ -39,8 +40,9 @@ struct Model {
     int deviceType;
     bool commLamp;        // the poll send lights the communication lamp
     int pvMapOffset;      // where the PV float lies in the data map
+    int icon;             // the icon of every dialog
 };
-const Model kModels[] = {{"Zenmar4.dll", 0x2000009, true, 4}, {"Zenmar3.dll", 0x2000033, false, 2}};
+const Model kModels[] = {{"Zenmar4.dll", 0x2000009, true, 4, 106}, {"Zenmar3.dll", 0x2000033, false, 2, 112}};
 
 typedef void (*ChildAPCreateFn)(int, POINT);
 
@@ -217,6 +219,46 @@ TEST_P(ControllerDialogs, DisplayReadsTheRangeAndWritesItAndScalesWithIt)
               BoxTexts());
     EXPECT_TRUE(HoldingShows("range 3 1 0 3000 1")) << Holding();
     EXPECT_FLOAT_EQ(300.0f, dv_->Group->Live.Span);
+}
+
+// The range read is decoded into the message group, which puts it in force
+// at once: the group scales with the controller's range even after Cancel.
+TEST_P(ControllerDialogs, DisplayReadPutsTheControllersRangeInForceEvenOnCancel)
+{
+    ASSERT_TRUE(Command("range 3 0 100 3100 1"));   // 10.0 to 310.0, not the group's 0 to 400
+    std::string low;
+    DialogDriver driver;
+    driver.ExpectCaption("Display Settings").Do(Filled(108)).ReadText(107, &low).Press(IDCANCEL);
+    Run(CmdDisplay);
+    EXPECT_EQ("10.0", low);
+    const ZenmarLive& live = dv_->Group->Live;
+    EXPECT_FLOAT_EQ(10.0f, live.RangeLow);
+    EXPECT_FLOAT_EQ(310.0f, live.RangeHigh);
+    EXPECT_FLOAT_EQ(300.0f, live.Span);
+    EXPECT_TRUE(HoldingShows("range 3 0 100 3100 1")) << Holding();   // nothing written
+}
+
+TEST_P(ControllerDialogs, EveryDialogShowsTheModelsIcon)
+{
+    const struct {
+        uint8_t command;
+        const char* caption;
+        bool reads;
+    } dialogs[] = {{CmdPid, "PID Parameters", true},
+                   {CmdDisplay, "Display Settings", true},
+                   {CmdSetpoint, "Setpoint Adjust", true},
+                   {CmdStation, "Station No", false}};
+    for (const auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog.caption);
+        bool shown = false;
+        DialogDriver driver;
+        auto& script = driver.ExpectCaption(dialog.caption).Do(
+            [&](HWND d) { shown = zenmartest::ShowsIcon(d, module_, GetParam().icon); });
+        if (dialog.reads) script.Do(ReadEnded(nReplies, nTimeouts));
+        script.Press(IDCANCEL);
+        Run(dialog.command);
+        EXPECT_TRUE(shown);
+    }
 }
 
 // The serial driver's overlapped reads wait for the read's whole length, so
