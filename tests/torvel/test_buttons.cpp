@@ -10,12 +10,14 @@
 #include "chartbutton.h"
 #include "chartbuttons.h"
 #include "chartsetup.h"
+#include "commands.h"
 #include "dialogdriver.h"
 #include "globals.h"
 #include "profile.h"
 #include "registry.h"
 #include "testsupport.h"
 #include "torveldv.h"
+#include "undo.h"
 
 namespace {
 
@@ -192,4 +194,47 @@ TEST_F(ButtonTest, SavedButtonsComeBackListedByTheirChart)
     EXPECT_EQ(::array[1]->ObC, 0x2000064);
     EXPECT_EQ(loaded->Buttons->Count(), 2);
     chart = nullptr;
+}
+
+// A button whose chart was deleted is saved unowned; the next load and the
+// undo snapshot (loaded as a profile) take it as an unlinked button.
+TEST_F(ButtonTest, ButtonOfADeletedChartLoadsUnlinked)
+{
+    if (FindDriver("Torvel.dll") < 0) AddDriver(40, "Torvel.dll", "line chart", 0);
+    ASSERT_TRUE(LoadDriverDll(FindDriver("Torvel.dll")));
+    testsupport::TempDir dir;
+    WToolBTN1* right = Button(0);
+    ASSERT_EQ(right->Chart, chart);
+    chart->IsSelected = 1;
+    int mode = 1;
+    ArrayOnDelete(canvas, &mode, 0, 0);   // also writes the undo snapshot
+    chart = nullptr;
+    ASSERT_TRUE(APToolArray.empty());
+    ASSERT_EQ(::array.size(), 1u);
+    EXPECT_EQ(right->Chart, nullptr);
+
+    std::string path = dir.file("orphan.prf");
+    ASSERT_TRUE(SaveProfile(path.c_str(), nullptr));
+    std::vector<testsupport::RecordHead> records = testsupport::ProfileRecords(testsupport::ReadFileBytes(path));
+    auto at = std::find_if(records.begin(), records.end(),
+                           [](const testsupport::RecordHead& r) { return r.type == WToolBTN1::Type; });
+    ASSERT_NE(at, records.end());
+    EXPECT_EQ(at->ownerType, 0u);
+    EXPECT_EQ(at->ownerId, 0u);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "reopened" : "undone");
+        ClearLists();
+        if (round == 0) ASSERT_TRUE(LoadProfile(path.c_str(), nullptr));
+        else Undo(canvas);
+        EXPECT_TRUE(PersArray.empty());
+        EXPECT_TRUE(APToolArray.empty());
+        ASSERT_EQ(::array.size(), 1u);
+        auto* loaded = dynamic_cast<WToolBTN1*>(::array[0]);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->Chart, nullptr);
+        EXPECT_EQ(loaded->Command, 0);
+        EXPECT_EQ(loaded->TextCount(), 1);
+        Click(loaded);   // does nothing
+    }
 }
