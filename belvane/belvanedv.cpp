@@ -247,7 +247,7 @@ void BelvaneDv::ImportProperties(HWND)
 
 int BelvaneDv::RunProperties(HWND parent, bool placing)
 {
-    ChartProperties dialog(this, parent, placing);
+    CBelvanea dialog(this, parent, placing);
     return dialog.DoModal(parent);
 }
 

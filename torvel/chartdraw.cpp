@@ -347,13 +347,14 @@ void ChartTool::HighLite(HWND window, int layerA, int layerB, int dx, int dy)
 // ---------------------------------------------------------------------------
 // The bitmap
 
-bool ChartTool::WriteChartBitmap(const char* path, int dx, int dy)
+bool ChartTool::WriteChartBitmap(const char* path, int dx, int dy, int depth)
 {
     int width = Width, height = Height;
     if (width <= 0 || height <= 0) return false;
     win::WindowDC screen(nullptr);
     win::MemoryDC dc(screen.get());
-    int depth = BitmapDepth(GetDeviceCaps(screen.get(), BITSPIXEL) * GetDeviceCaps(screen.get(), PLANES));
+    depth = BitmapDepth(depth > 0 ? depth
+                                  : GetDeviceCaps(screen.get(), BITSPIXEL) * GetDeviceCaps(screen.get(), PLANES));
 
     struct {
         BITMAPINFOHEADER header;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <string>
 
 #include "appbase.h"
@@ -113,6 +114,26 @@ void ChartTool::NSaveToFile(HANDLE file, int mode)
     for (int i = 0; i < SetsInUse; ++i)
         if (Sets[i]) Sets[i]->NSaveToFile(file, mode);
     if (DataConn) DataConn->NSaveToFile(file, mode);
+}
+
+namespace {
+
+// A record's image as WriteImage writes it: a zero reserved word, then the rest.
+void WriteImageTo(std::ostream& out, const Persist& record)
+{
+    static const char reserved[4] = {};
+    out.write(reserved, sizeof reserved);
+    if (record.ObSize > 4) out.write(reinterpret_cast<const char*>(&record.ObSize), std::streamsize(record.ObSize) - 4);
+}
+
+}  // namespace
+
+void ChartTool::NSaveToFile(std::ostream& out, int)
+{
+    WriteImageTo(out, *this);
+    if (CHDataFloat* first = Set(0)) WriteImageTo(out, *first);
+    if (DataConn) WriteImageTo(out, *DataConn);
+    out.flush();
 }
 
 void ChartTool::BuildId()

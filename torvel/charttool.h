@@ -12,6 +12,7 @@
 
 #include <windows.h>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "apptool.h"
@@ -111,6 +112,9 @@ public:
     short GetSetNumber(APPOBJ* object) override;
     short GetSetCount() override { return SetsInUse; }
 
+    // The chart's image, set 0 and the data connection into a buffered
+    // stream (no texts, no further sets).
+    virtual void NSaveToFile(std::ostream& out, int mode);
     // One chart command (the table of the chart's menu, buttons and report).
     virtual void Execute(HWND window, int command);
     // The view limits of one set (clock or elapsed x texts by plug-in).
@@ -161,8 +165,9 @@ public:
     void PaintChart(HDC dc, RECT frame, int dx, int dy, bool full, PaintKind kind = OnCanvas);
     // A vertical line of height y up from the plot's bottom at x, in the current pen.
     void PlotInVP(int x, int y, HDC dc);
-    // The chart drawn into a new bitmap of the screen's depth and written to `path`.
-    bool WriteChartBitmap(const char* path, int dx, int dy);
+    // The chart drawn into a new bitmap of the screen's depth (or of `depth`
+    // bits per pixel when given) and written to `path`.
+    bool WriteChartBitmap(const char* path, int dx, int dy, int depth = 0);
 
     void BuildChartFont(LOGFONTA& font) const;
     void MakeFont();

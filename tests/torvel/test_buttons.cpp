@@ -58,33 +58,64 @@ protected:
 
 TEST_F(ButtonTest, EveryCommandRunsFromItsButton)
 {
+    // Each case first makes the chart differ from what its command leaves.
     struct Case {
         int command;
+        void (*prepare)(TorvelDv&);
         void (*check)(TorvelDv&);
     } cases[] = {
-        {0, [](TorvelDv& c) { EXPECT_EQ(c.XMin, 500.0f); }},
-        {1, [](TorvelDv& c) { EXPECT_EQ(c.XMin, 0.0f); }},
-        {2, [](TorvelDv& c) { EXPECT_EQ(c.YMin, -25.0f); }},
-        {3, [](TorvelDv& c) { EXPECT_EQ(c.YMin, 0.0f); }},
-        {5, [](TorvelDv& c) { EXPECT_EQ(c.XZoom, 1.0f); }},
-        {10, [](TorvelDv& c) { EXPECT_EQ(c.Sets[0]->Position, 0); }},
-        {11, [](TorvelDv& c) { EXPECT_EQ(c.Sets[0]->Position, 10); }},
-        {8, [](TorvelDv& c) { EXPECT_FLOAT_EQ(c.Sets[0]->XMax, 9.0f); }},
+        {0, [](TorvelDv& c) { ASSERT_EQ(c.XMin, 0.0f); }, [](TorvelDv& c) { EXPECT_EQ(c.XMin, 500.0f); }},
+        {1, [](TorvelDv& c) { ASSERT_EQ(c.XMin, 500.0f); }, [](TorvelDv& c) { EXPECT_EQ(c.XMin, 0.0f); }},
+        {2, [](TorvelDv& c) { ASSERT_EQ(c.YMin, 0.0f); }, [](TorvelDv& c) { EXPECT_EQ(c.YMin, -25.0f); }},
+        {3, [](TorvelDv& c) { ASSERT_EQ(c.YMin, -25.0f); }, [](TorvelDv& c) { EXPECT_EQ(c.YMin, 0.0f); }},
+        {5,
+         [](TorvelDv& c) {
+             c.ZoomWindow(RECT{40, 50, 90, 120});
+             ASSERT_NE(c.XZoom, 1.0f);
+             ASSERT_NE(c.Sets[1]->XMax, c.XMax);
+         },
+         [](TorvelDv& c) {
+             EXPECT_EQ(c.XZoom, 1.0f);
+             EXPECT_EQ(c.YZoom, 1.0f);
+             EXPECT_FLOAT_EQ(c.Sets[1]->XMax, c.XMax);
+             EXPECT_FLOAT_EQ(c.Sets[1]->YMin, c.YMin);
+         }},
+        {10,
+         [](TorvelDv& c) {
+             c.PutData(0, 0.0f, 7.0f);
+             c.PutData(1, 1.0f, 8.0f);
+             ASSERT_EQ(c.Sets[0]->Position, 1);
+             ASSERT_TRUE(c.Recording().Path.empty()) << "a placed chart has no record file yet";
+         },
+         [](TorvelDv& c) {
+             EXPECT_EQ(c.Sets[0]->Position, 0);
+             EXPECT_EQ(c.Sets[1]->Position, 0);
+             EXPECT_FALSE(c.Recording().Path.empty()) << "a new record file";
+             EXPECT_NE(GetFileAttributesA(c.Recording().Path.c_str()), INVALID_FILE_ATTRIBUTES);
+         }},
+        {11, [](TorvelDv& c) { ASSERT_EQ(c.Sets[0]->Position, 0); },
+         [](TorvelDv& c) { EXPECT_EQ(c.Sets[0]->Position, 10); }},
+        {8, [](TorvelDv& c) { ASSERT_NE(c.Sets[0]->XMax, 9.0f); },
+         [](TorvelDv& c) { EXPECT_FLOAT_EQ(c.Sets[0]->XMax, 9.0f); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         WToolBTN1* button = Button(c.command);
         EXPECT_EQ(button->ObC, 0x2000047);
+        c.prepare(*chart);
+        if (HasFatalFailure()) return;
         Click(button);
         c.check(*chart);
         EXPECT_EQ(button->Pressed, 0);
     }
     EXPECT_EQ(chart->Buttons->Count(), 8);
 
-    // 7: the bitmap; 6: the data view; 9: the properties, after which the button is up.
-    std::string before = chart->Recording().Path;
+    // 7: the bitmap (in a folder cleared of earlier runs' bitmaps); 6: the
+    // data view; 9: the properties, after which the button is up.
+    RemoveFiles("CHARTS\\Buttons *.bmp");
+    ASSERT_TRUE(FilesIn("CHARTS\\Buttons *.bmp").empty());
     Click(Button(7));
-    EXPECT_FALSE(FilesIn("CHARTS\\Buttons *.bmp").empty());
+    EXPECT_EQ(FilesIn("CHARTS\\Buttons *.bmp").size(), 1u);
     testsupport::DialogDriver driver;
     driver.ExpectCaption("DataView").Press(IDCANCEL);
     driver.ExpectCaption("Chart Properties").Press(IDCANCEL);
@@ -237,4 +268,17 @@ TEST_F(ButtonTest, ButtonOfADeletedChartLoadsUnlinked)
         EXPECT_EQ(loaded->TextCount(), 1);
         Click(loaded);   // does nothing
     }
+}
+
+TEST_F(ButtonTest, InitButtonListEmptiesTheList)
+{
+    Button(0);
+    Button(1);
+    ASSERT_EQ(chart->Buttons->Count(), 2);
+    chart->InitButtonList();
+    EXPECT_EQ(chart->Buttons->Count(), 0);
+    EXPECT_EQ(chart->Buttons->At(0), nullptr);
+    WToolBTN1* again = Button(3);
+    EXPECT_EQ(chart->Buttons->At(0), again);
+    EXPECT_EQ(chart->Buttons->CommandAt(0), 3);
 }
