@@ -280,3 +280,84 @@ TEST_F(RecordingTest, EventLinesReachTheLogInRunMode)
     }
     EXPECT_TRUE(matched) << text;
 }
+
+// "Region Error" from the drawing on the request thread: no box there; one
+// box, shown once for the process, from the thread that made the charts.
+TEST_F(RecordingTest, RegionErrorIsShownOnceFromTheUIThread)
+{
+    NewChart("Regions");
+    std::thread drawing([] {
+        ReportRegionError();
+        ReportRegionError();
+    });
+    drawing.join();
+    EXPECT_TRUE(testsupport::Boxes().empty()) << "no box on the drawing thread";
+    testsupport::PumpMessages(200);
+    ReportRegionError();
+    testsupport::PumpMessages(200);
+    ASSERT_EQ(testsupport::Boxes().size(), 1u);
+    EXPECT_EQ(testsupport::Boxes()[0].text, "Region Error");
+    EXPECT_EQ(testsupport::Boxes()[0].caption, "Error");
+}
+
+namespace {
+
+// Reserves the free address space in blocks of 1 MB and up for the scope, so
+// that no buffer of a few megabytes can be had while it lives.
+class AddressSpaceTaken {
+public:
+    AddressSpaceTaken()
+    {
+        for (SIZE_T block = SIZE_T(256) << 20; block >= (SIZE_T(1) << 20); block /= 2)
+            while (void* p = VirtualAlloc(nullptr, block, MEM_RESERVE, PAGE_NOACCESS)) taken_.push_back(p);
+    }
+    ~AddressSpaceTaken()
+    {
+        for (void* p : taken_) VirtualFree(p, 0, MEM_RELEASE);
+    }
+    AddressSpaceTaken(const AddressSpaceTaken&) = delete;
+    AddressSpaceTaken& operator=(const AddressSpaceTaken&) = delete;
+
+private:
+    std::vector<void*> taken_;
+};
+
+}  // namespace
+
+// Buffers that cannot be had leave every set as it was, and say so.
+TEST_F(RecordingTest, SetsThatCannotBeAllocatedLeaveTheChartAsItWas)
+{
+    TorvelDv* chart = NewChart("Memory");
+    chart->SetCount = 2;
+    chart->GenFloatData(2);
+    chart->Sets[1]->PenColor = RGB(7, 7, 7);
+    chart->PutData(1, 0.0f, 3.0f);
+    CHDataFloat* sets[2] = {chart->Sets[0], chart->Sets[1]};
+    const float* values = chart->Sets[1]->Values;
+    bool resized = true, remade = true;
+    {
+        AddressSpaceTaken taken;
+        resized = chart->ResizeSets(CHDataFloat::MaxCapacity);
+        chart->Capacity = CHDataFloat::MaxCapacity;
+        remade = chart->RemakeSets(2);
+        chart->GenFloatData(2);
+    }
+    chart->Capacity = 10000;
+    EXPECT_FALSE(resized);
+    EXPECT_FALSE(remade);
+    EXPECT_EQ(chart->SetsInUse, 2);
+    EXPECT_EQ(chart->Sets[0], sets[0]);
+    EXPECT_EQ(chart->Sets[1], sets[1]);
+    EXPECT_EQ(chart->Sets[1]->Values, values);
+    EXPECT_EQ(chart->Sets[1]->Capacity, 10000);
+    EXPECT_EQ(chart->Sets[1]->Position, 1);
+    EXPECT_FLOAT_EQ(chart->Sets[1]->GetValue(0), 3.0f);
+    testsupport::PumpMessages(100);
+    ASSERT_EQ(testsupport::Boxes().size(), 1u) << "GenFloatData reports it";
+    EXPECT_EQ(testsupport::Boxes()[0].text, "Not enough memory for data sets of 1000000 points");
+
+    // With memory to be had, the same calls succeed.
+    EXPECT_TRUE(chart->ResizeSets(20000));
+    EXPECT_EQ(chart->Sets[1]->Capacity, 20000);
+    EXPECT_EQ(chart->Sets[1]->Position, 0);
+}
