@@ -182,6 +182,49 @@ TEST_F(ViewerTest, BadFilesAreRefusedAndTheChartIsKept)
     }
     EXPECT_FALSE(viewer->ImportFile(dir.file("missing.dat").c_str()));
     EXPECT_EQ(viewer->Imported().Path, good);
+
+    // A file whose samples could not be counted (over 2^31 of them): made
+    // sparse, so that it takes no room on the disk.
+    std::string huge = Write("huge.dat", RecordBytes(2, 2, Samples(2)));
+    {
+        win::Handle file(CreateFileA(huge.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file);
+        LARGE_INTEGER end;
+        end.QuadPart = 148LL + 8LL * 0x80000000LL;
+        ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(file.get()));
+    }
+    testsupport::ClearBoxes();
+    EXPECT_FALSE(viewer->ImportFile(huge.c_str()));
+    ASSERT_EQ(testsupport::Boxes().size(), 1u);
+    EXPECT_NE(testsupport::Boxes()[0].text.find("is too large to import"), std::string::npos);
+    EXPECT_EQ(Positions(), (std::vector<int>{3, 3, 0, 0, 0, 0, 0, 0}));
+    DeleteFileA(huge.c_str());
+}
+
+// A recording longer than the sets hold streams through their rings: each
+// set keeps its latest samples, and the count covers the whole file.
+TEST_F(ViewerTest, LongRecordingStreamsThroughTheRings)
+{
+    const int n = 30000;   // 15,000 a set, over several read chunks; a set holds 10,002
+    std::vector<uint8_t> bytes = RecordBytes(2, 2, Samples(n));
+    // A last sample cut inside its value: its time and two bytes of its value.
+    float time = 10.0f * n;
+    uint8_t tail[6] = {};
+    std::memcpy(tail, &time, 4);
+    bytes.insert(bytes.end(), tail, tail + 6);
+    ASSERT_TRUE(viewer->ImportFile(Write("long.dat", bytes).c_str()));
+    EXPECT_EQ(viewer->Imported().SampleCount, n + 1);
+    const int entries = viewer->Sets[0]->Entries();
+    ASSERT_EQ(entries, 10002);
+    EXPECT_EQ(viewer->Sets[0]->Position, (n / 2 + 1) % entries);
+    EXPECT_EQ(viewer->Sets[1]->Position, (n / 2) % entries);
+    int last1 = (n / 2 - 1) % entries;
+    EXPECT_FLOAT_EQ(viewer->Sets[1]->GetValue(last1), float(n)) << "sample n - 1 (value n)";
+    EXPECT_FLOAT_EQ(viewer->Sets[1]->GetTime(last1), 10.0f * (n - 1));
+    int last0 = (n / 2) % entries;
+    EXPECT_FLOAT_EQ(viewer->Sets[0]->GetTime(last0), time) << "the cut sample";
+    EXPECT_FLOAT_EQ(viewer->Sets[0]->GetTime((last0 + entries - 1) % entries), 10.0f * (n - 2));
 }
 
 TEST_F(ViewerTest, CancelledImportKeepsTheChart)
