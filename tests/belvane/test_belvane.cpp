@@ -515,3 +515,19 @@ TEST_F(ViewerTest, EveryChartCommandRunsFromAViewerButton)
     SetCurrentDirectoryA(saved);
     DestroyWindow(canvas);
 }
+
+// The viewer draws its span caption while the frame's clipping is on: under
+// a frame 200 high it shows, below a frame 100 high it is cut away.
+TEST_F(ViewerTest, SpanCaptionIsClippedToTheFrame)
+{
+    const COLORREF green = RGB(0, 160, 0);
+    viewer->BackColor = RGB(255, 255, 255);
+    viewer->GridColor = green;
+    viewer->ZoomWindow(RECT{40, 50, 160, 120});
+    ASSERT_NE(viewer->XZoom, 1.0f);
+    testsupport::Dib tall(220, 220), low(220, 220);
+    viewer->PaintChart(tall.dc(), RECT{0, 0, 200, 200}, 0, 0, true);
+    viewer->PaintChart(low.dc(), RECT{0, 0, 200, 100}, 0, 0, true);
+    EXPECT_GT(tall.extent(green, RECT{70, 186, 125, 200}).count, 0);
+    EXPECT_EQ(low.extent(green, RECT{0, 101, 220, 220}).count, 0);
+}

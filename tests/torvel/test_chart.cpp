@@ -353,6 +353,12 @@ TEST_F(ChartTest, AutoPanWhileDrawingAndThePictureOfTheBitmap)
     const RECT underPlot = {70, 186, 125, 205};
     EXPECT_GT(canvas.extent(green, underPlot).count, 0) << "the span caption under the plot";
     EXPECT_EQ(picture.extent(green, underPlot).count, 0);
+
+    // The line chart draws its caption once the frame's clipping is gone: a
+    // frame 100 high puts it wholly below the frame, and it still shows.
+    testsupport::Dib low(220, 220);
+    chart->PaintChart(low.dc(), RECT{0, 0, 200, 100}, 0, 0, true);
+    EXPECT_GT(low.extent(green, RECT{70, 100, 125, 125}).count, 0);
 }
 
 // Moving draws the focus outline at the new place after erasing the old one;
