@@ -3,7 +3,6 @@
 #include <commdlg.h>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "chartdialogs.h"
 #include "chartsetup.h"
@@ -106,32 +105,50 @@ bool BelvaneDv::ImportFile(const char* path)
         std::snprintf(text, sizeof text, " holds %d data sets; the viewer has %d", needed, int(SetsInUse));
         return Refused(name + text);
     }
-    // The samples, read whole; a last sample cut inside its value keeps the
-    // bytes the sample before it had.
-    std::vector<uint8_t> bytes;
-    for (;;) {
-        uint8_t chunk[65536];
-        DWORD n = 0;
-        if (!ReadFile(file.get(), chunk, sizeof chunk, &n, nullptr) || n == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
+    // The file's size must leave its sample count countable.
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(file.get(), &size)) return Refused("Cannot read the size of " + name);
+    const long long samples = (size.QuadPart - static_cast<long long>(sizeof header) + 7) / 8;
+    if (samples > 0x7FFFFFFFLL) return Refused(name + " is too large to import");
 
     ClearChart();
-    win::Lock lock(Guard());
-    ChartImportState& state = Imported();
-    state.Path = name;
-    state.File = std::move(file);
-    state.Header = header;
-    state.SampleCount = 0;
-    ChartSample sample = {0, 0};
-    size_t count = bytes.size() / 8 + (bytes.size() % 8 > 4 ? 1 : 0);
-    for (size_t j = 0; j < count; ++j) {
-        size_t take = bytes.size() - j * 8 < 8 ? bytes.size() - j * 8 : 8;
-        std::memcpy(&sample, &bytes[j * 8], take);
-        int set = header.Format == 1 ? int(j % 2) : int(j % size_t(sets));
-        Sets[set]->PutSample(sample);
-        if (header.Format == 2) ++state.SampleCount;
+    {
+        win::Lock lock(Guard());
+        ChartImportState& state = Imported();
+        state.Path = name;
+        state.File = std::move(file);
+        state.Header = header;
+        state.SampleCount = 0;
     }
+    // The samples go into the rings chunk by chunk, so that a recording of
+    // any length needs no more memory than the sets hold (each keeps its
+    // latest samples). A last sample cut inside its value keeps the bytes the
+    // sample before it had; one cut inside its time is dropped.
+    ChartSample sample = {0, 0};
+    uint8_t chunk[64 * 1024 + 8];
+    size_t carried = 0;   // bytes of a sample begun in the chunk before
+    size_t index = 0;     // samples read
+    for (bool more = true; more;) {
+        DWORD n = 0;
+        if (!ReadFile(Imported().File.get(), chunk + carried, DWORD(sizeof chunk - 8), &n, nullptr) || n == 0) {
+            more = false;
+            if (carried <= 4) break;   // nothing, or a sample cut inside its time
+        }
+        size_t have = carried + n;
+        size_t whole = more ? have / 8 * 8 : have;
+        win::Lock lock(Guard());
+        ChartImportState& state = Imported();
+        for (size_t at = 0; at < whole; at += 8, ++index) {
+            size_t take = whole - at < 8 ? whole - at : 8;
+            std::memcpy(&sample, chunk + at, take);
+            int set = header.Format == 1 ? int(index % 2) : int(index % size_t(sets));
+            Sets[set]->PutSample(sample);
+            if (header.Format == 2) ++state.SampleCount;
+        }
+        carried = have - whole;
+        std::memmove(chunk, chunk + whole, carried);
+    }
+    win::Lock lock(Guard());
     for (int k = 0; k < sets; ++k) Sets[k]->SetScales(header.YMax, header.YMin, header.XMax, header.XMin);
     StartTime = header.StartTime;
     return true;
@@ -230,7 +247,7 @@ void BelvaneDv::ImportProperties(HWND)
 
 int BelvaneDv::RunProperties(HWND parent, bool placing)
 {
-    ChartProperties dialog(this, parent, placing);
+    CBelvanea dialog(this, parent, placing);
     return dialog.DoModal(parent);
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "chartdialogs.h"
 #include "chartfiles.h"
 #include "charttool.h"
 
@@ -17,6 +18,13 @@ struct CHART_API ChartImportState : ChartState {
     ChartFileHeader Header = {};   // its header
     std::string Path;              // empty before any import
     int32_t SampleCount = 0;       // samples a format-2 import put into the sets
+};
+
+// "Chart Properties" of the viewer (the dialog both chart plug-ins share;
+// Apply keeps the viewer's set capacities and scales with elapsed times).
+class CHART_API CBelvanea : public ChartProperties {
+public:
+    using ChartProperties::ChartProperties;
 };
 
 class CHART_API BelvaneDv : public ChartTool {

@@ -56,7 +56,10 @@ WToolBTN1::~WToolBTN1()
 void WToolBTN1::BuildLink()
 {
     WSYSLED1::BuildLink();
+    // A button whose chart is gone is saved unowned (owner 0), so that the
+    // next load does not bind it to whatever chart takes the old id.
     if (Chart) NSetOwner(Chart->ObId, unsigned(Chart->ObC));
+    else NSetOwner(0u, 0u);
 }
 
 void WToolBTN1::GetMember()
@@ -233,7 +236,11 @@ bool LoadChartButton(int type, HANDLE file, int ownerType)
 {
     bool latch = type == WToolBTN4::Type;
     if (type != WToolBTN1::Type && !(latch && LineChart())) return false;
-    if (OwnedBy(file, ownerType)) {
+    // A button of this plug-in's charts, or one whose chart was deleted
+    // (owner 0): that one loads unlinked and does nothing. The engine offers
+    // a record to the next plug-in only while none took it, so an orphan is
+    // read once even with both chart plug-ins loaded.
+    if (OwnedBy(file, ownerType) || OwnedBy(file, 0)) {
         if (latch) AddToarray(new WToolBTN4(file, nullptr));
         else AddToarray(new WToolBTN1(file, nullptr));
     }

@@ -27,6 +27,15 @@ void ChartButtonList::Forget(const APPBase* button)
     count_ = int8_t(kept);
 }
 
+void ChartButtonList::Clear()
+{
+    for (int i = 0; i < MaxButtons; ++i) {
+        buttons_[i] = nullptr;
+        commands_[i] = -1;
+    }
+    count_ = 0;
+}
+
 // Bit 0 of a chart button's flag word is its enabled bit.
 void ChartButtonList::EnableAll(bool enabled)
 {

@@ -16,6 +16,8 @@ public:
     // False when the list is full (the button is not tracked).
     bool Track(APPBase* button, int command);
     void Forget(const APPBase* button);
+    // Every entry empty (no button, command -1), count 0.
+    void Clear();
     void EnableAll(bool enabled);
     int Count() const { return count_; }
     APPBase* At(int i) const { return i >= 0 && i < count_ ? buttons_[i] : nullptr; }

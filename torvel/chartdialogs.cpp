@@ -81,8 +81,24 @@ bool ChartProperties::Apply()
     if (sets < 1 || sets > ChartTool::MaxSets) return Refuse(IdSetCount, "Number of Data Sets must be 1 to 8");
     if (!placing_ && sets > chart_->SetsInUse)
         return Refuse(IdSetCount, "Number of Data Sets cannot exceed the sets the chart has");
-    if (capacity < 1 || capacity > CHDataFloat::MaxCapacity)
-        return Refuse(IdCapacity, "Number of Points must be 1 to 1000000");
+    if (capacity < 1 || capacity > CHDataFloat::MaxCapacity) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Number of Points must be 1 to %d", int(CHDataFloat::MaxCapacity));
+        return Refuse(IdCapacity, text);
+    }
+    // The buffers first: when memory is short nothing of the chart changes.
+    // A new chart's sets are made anew (keeping their objects and the pens
+    // chosen so far); the live chart's sets take buffers of the new capacity.
+    if (placing_) {
+        int32_t kept = chart_->Capacity;
+        chart_->Capacity = int32_t(capacity);
+        if (!chart_->RemakeSets(int(sets))) {
+            chart_->Capacity = kept;
+            return Refuse(IdCapacity, MemoryShortText(int(capacity)).c_str());
+        }
+    } else if (ThisChart.ClockLabels && !chart_->ResizeSets(int(capacity))) {
+        return Refuse(IdCapacity, MemoryShortText(int(capacity)).c_str());
+    }
 
     win::Lock lock(chart_->Guard());
     chart_->XGrids = uint16_t(xGrids);
@@ -101,23 +117,9 @@ bool ChartProperties::Apply()
     chart_->YPanStep = float(Number(Text(IdPanY, 8)));
     chart_->SetFloatParms(chart_->TestCount, chart_->Capacity, chart_->YMax, chart_->YMin, chart_->XMax,
                           chart_->XMin);
-    for (int i = 0; i < chart_->SetCount && !placing_; ++i) {
-        CHDataFloat* set = chart_->Sets[i];
-        if (!set) continue;
-        // The live chart's sets take the new capacity with a buffer of that size.
-        if (ThisChart.ClockLabels) set->Resize(chart_->Capacity);
-        chart_->ScaleSet(set, chart_->YMax, chart_->YMin, chart_->XMax, chart_->XMin);
-    }
-    if (placing_) {
-        APPOBJ* objects[ChartTool::MaxSets] = {};
-        for (int i = 0; i < ChartTool::MaxSets; ++i)
-            if (chart_->Sets[i]) objects[i] = chart_->Sets[i]->Object;
-        chart_->GenFloatData(chart_->SetCount);
-        for (int i = 0; i < chart_->SetsInUse; ++i) {
-            chart_->Sets[i]->Object = objects[i];
-            chart_->ScaleSet(chart_->Sets[i], chart_->YMax, chart_->YMin, chart_->XMax, chart_->XMin);
-        }
-    }
+    for (int i = 0; i < chart_->SetCount; ++i)
+        if (CHDataFloat* set = chart_->Set(i))
+            chart_->ScaleSet(set, chart_->YMax, chart_->YMin, chart_->XMax, chart_->XMin);
     return true;
 }
 

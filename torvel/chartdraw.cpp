@@ -10,17 +10,26 @@
 
 namespace {
 
-// Clipping to a rectangle for the scope.
+// Clipping to a rectangle for the scope. A region that cannot be made or
+// deleted is reported ("Region Error") and the drawing goes on unclipped.
 class Clip {
 public:
-    Clip(HDC dc, RECT r) : dc_(dc), region_(CreateRectRgnIndirect(&r)) { SelectClipRgn(dc, region_); }
-    ~Clip() { SelectClipRgn(dc_, nullptr); }
+    Clip(HDC dc, RECT r) : dc_(dc), region_(CreateRectRgnIndirect(&r))
+    {
+        if (region_) SelectClipRgn(dc, region_);
+        else ReportRegionError();
+    }
+    ~Clip()
+    {
+        SelectClipRgn(dc_, nullptr);
+        if (region_ && !DeleteObject(region_)) ReportRegionError();
+    }
     Clip(const Clip&) = delete;
     Clip& operator=(const Clip&) = delete;
 
 private:
     HDC dc_;
-    win::Region region_;
+    HRGN region_;
 };
 
 RECT Moved(RECT r, int dx, int dy)
@@ -104,12 +113,24 @@ void ChartTool::YGridLines(HDC dc, int dx, int dy)
     }
 }
 
-void ChartTool::PaintChart(HDC dc, RECT frame, int dx, int dy, bool full)
+void ChartTool::PlotInVP(int x, int y, HDC dc)
 {
+    MoveToEx(dc, x, PlotBottom, nullptr);
+    LineTo(dc, x, PlotBottom - y);
+}
+
+void ChartTool::DrawSpanIfZoomed(HDC dc, int dx, int dy)
+{
+    CHDataFloat* first = Set(0);
+    if (first && XZoom != 1.0f) first->DrawSpan(dc, dx, dy, first->XMax, first->XMin, GridColor, PlotRect());
+}
+
+void ChartTool::PaintChart(HDC dc, RECT frame, int dx, int dy, bool full, PaintKind kind)
+{
+    const bool canvas = kind == OnCanvas;
     win::Lock lock(Guard());
     win::SavedDC saved(dc);
     SetBkMode(dc, TRANSPARENT);
-    win::Select font(dc, ChartFont);
     SetViewPort(uint16_t(frame.left), uint16_t(frame.top), uint16_t(frame.right), uint16_t(frame.bottom));
     if (full) {
         RECT f = Moved(frame, dx, dy);
@@ -127,21 +148,26 @@ void ChartTool::PaintChart(HDC dc, RECT frame, int dx, int dy, bool full)
             LineTo(dc, f.left + 2, f.bottom - 2);
         }
         Clip clip(dc, f);
-        win::Pen grid(CreatePen(PS_SOLID, 2, GridColor));
-        win::Select usePen(dc, grid);
+        win::Select font(dc, ChartFont);
+        // On the canvas the axes take the grid pen; the bitmap draws them with
+        // the device context's own pen (black, 1 pixel).
+        win::Pen grid(canvas ? CreatePen(PS_SOLID, 2, GridColor) : nullptr);
+        win::Select usePen(dc, canvas ? HGDIOBJ(grid.get()) : GetCurrentObject(dc, OBJ_PEN));
         DrawAxis(dc, dx, dy);
         XLabels(dc, 0, dx, dy);
         YLabels(dc, 0, dx, dy);
         XGridLines(dc, dx, dy);
         YGridLines(dc, dx, dy);
+        // The viewer's span caption is drawn still clipped to the frame, in the chart font.
+        if (canvas && !ThisChart.ClockLabels) DrawSpanIfZoomed(dc, dx, dy);
     }
-    CHDataFloat* first = Set(0);
-    if (first && XZoom != 1.0f) first->DrawSpan(dc, dx, dy, first->XMax, first->XMin, GridColor, PlotRect());
+    // The line chart's is drawn after both are released. The bitmap has none.
+    if (canvas && ThisChart.ClockLabels) DrawSpanIfZoomed(dc, dx, dy);
     Clip clip(dc, Moved(PlotRect(), dx, dy));
     for (int i = 0; i < SetsInUse; ++i) {
         CHDataFloat* set = Sets[i];
         if (!set) continue;
-        BeforePlot(i);
+        if (canvas) BeforePlot(i);   // clock labels and auto-pan belong to the canvas drawing
         win::Pen pen(CreatePen(PS_SOLID, set->PenWidth, set->PenColor));
         win::Select usePen(dc, pen);
         set->PlotXY(dc, PlotRect(), GridCount(YGrids), dx, dy);
@@ -261,21 +287,55 @@ void ChartTool::AutoScale()
 // ---------------------------------------------------------------------------
 // Moving and sizing
 
+void ChartTool::FocusOutline(HWND window, int dx, int dy)
+{
+    win::WindowDC dc(window);
+    if (!dc.get()) return;
+    RECT r = HitRect;
+    DrawRelFocusRect(dc.get(), &r, dx, dy);
+}
+
+// The outline follows the drag: the one drawn at the old place is erased
+// (a focus rectangle inverts), then drawn at the new one.
 void ChartTool::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int dx, int dy)
 {
     if (!CheckLayer(Layer, layerA)) return;
+    FocusOutline(window, dx, dy);
     APPBase::MoveToPos(window, x, y, layerA, layerB, dx, dy);
     Frame = RECT{X, Y, X + Width, Y + Height};
+    FocusOutline(window, dx, dy);
+    X = Frame.left;
+    Y = Frame.top;
 }
 
+// The old frame is painted over in the background colour and the new
+// outline drawn with the window's current pen and brush.
 void ChartTool::ResizeTo(HWND window, int x, int y, int layerA, int layerB)
 {
     if (!CheckLayer(Layer, layerA)) return;
     Width = x - X;
     Height = y - Y;
-    Frame = RECT{X, Y, x, y};
-    SetViewPort(uint16_t(Frame.left), uint16_t(Frame.top), uint16_t(Frame.right), uint16_t(Frame.bottom));
     APPBase::ResizeTo(window, x, y, layerA, layerB);
+    {
+        win::WindowDC dc(window);
+        if (dc.get()) {
+            RECT old = Moved(Frame, DrawX, DrawY);
+            win::Pen edge(CreatePen(PS_SOLID, 1, GridColor));
+            win::Brush back(CreateSolidBrush(BackColor));
+            {
+                win::Select usePen(dc.get(), edge), useBrush(dc.get(), back);
+                Rectangle(dc.get(), old.left, old.top, old.right, old.bottom);
+            }
+            Rectangle(dc.get(), X + DrawX, Y + DrawY, x + DrawX, y + DrawY);
+        }
+    }
+    X = Frame.left;
+    Y = Frame.top;
+    Width = x - X;
+    Height = y - Y;
+    Frame.right = x;
+    Frame.bottom = y;
+    SetViewPort(uint16_t(Frame.left), uint16_t(Frame.top), uint16_t(Frame.right), uint16_t(Frame.bottom));
 }
 
 void ChartTool::HighLite(HWND window, int layerA, int layerB, int dx, int dy)
@@ -287,13 +347,14 @@ void ChartTool::HighLite(HWND window, int layerA, int layerB, int dx, int dy)
 // ---------------------------------------------------------------------------
 // The bitmap
 
-bool ChartTool::WriteChartBitmap(const char* path, int dx, int dy)
+bool ChartTool::WriteChartBitmap(const char* path, int dx, int dy, int depth)
 {
     int width = Width, height = Height;
     if (width <= 0 || height <= 0) return false;
     win::WindowDC screen(nullptr);
     win::MemoryDC dc(screen.get());
-    int depth = BitmapDepth(GetDeviceCaps(screen.get(), BITSPIXEL) * GetDeviceCaps(screen.get(), PLANES));
+    depth = BitmapDepth(depth > 0 ? depth
+                                  : GetDeviceCaps(screen.get(), BITSPIXEL) * GetDeviceCaps(screen.get(), PLANES));
 
     struct {
         BITMAPINFOHEADER header;
@@ -338,7 +399,7 @@ bool ChartTool::WriteChartBitmap(const char* path, int dx, int dy)
             SetROP2(dc.get(), old);
         }
         RECT frame = {0, 0, width, height};
-        PaintChart(dc.get(), frame, dx, dy, true);
+        PaintChart(dc.get(), frame, dx, dy, true, AsPicture);
         // The plot on the canvas follows the frame again.
         SetViewPort(uint16_t(Frame.left), uint16_t(Frame.top), uint16_t(Frame.right), uint16_t(Frame.bottom));
         DrawX = dx;

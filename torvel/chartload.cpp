@@ -46,7 +46,9 @@ void PlaceChartTool(ChartTool* chart)
         delete chart;
         return;
     }
-    chart->GenFloatData(chart->SetCount);
+    // The sets are made anew for the chosen parameters; the pens chosen with
+    // "Plot Color..." while placing stay.
+    if (!chart->RemakeSets(chart->SetCount)) ReportChartProblem(MemoryShortText(chart->Capacity).c_str());
 }
 
 void ChartLibraryEntry(DWORD reason, int type, const char* menuCaption, HINSTANCE& resources)

@@ -1,4 +1,5 @@
 // The plug-in's CSV log stream and the reporting of file problems.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,16 +21,31 @@ FILE* ChartLog = nullptr;
 const UINT WM_CHARTPROBLEM = WM_APP + 0x43;
 HWND ProblemWindow = nullptr;
 
+struct Problem {
+    std::string text, caption;
+};
+
 LRESULT CALLBACK ProblemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CHARTPROBLEM) {
-        std::string* text = reinterpret_cast<std::string*>(lParam);
-        ShowMessageBox(nullptr, text->c_str(), "Chart", MB_OK | MB_ICONWARNING);
-        delete text;
+        auto* problem = reinterpret_cast<Problem*>(lParam);
+        ShowMessageBox(nullptr, problem->text.c_str(), problem->caption.c_str(), MB_OK | MB_ICONWARNING);
+        delete problem;
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
+
+void Report(const char* text, const char* caption)
+{
+    auto* problem = new Problem{text ? text : "", caption};
+    if (!ProblemWindow || !PostMessageA(ProblemWindow, WM_CHARTPROBLEM, 0, reinterpret_cast<LPARAM>(problem))) {
+        ShowMessageBox(nullptr, problem->text.c_str(), problem->caption.c_str(), MB_OK | MB_ICONWARNING);
+        delete problem;
+    }
+}
+
+std::atomic<bool> RegionErrorShown{false};
 
 }  // namespace
 
@@ -81,11 +97,9 @@ void MakeProblemWindow()
     ProblemWindow = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
 }
 
-void ReportChartProblem(const char* text)
+void ReportChartProblem(const char* text) { Report(text, "Chart"); }
+
+void ReportRegionError()
 {
-    auto* copy = new std::string(text ? text : "");
-    if (!ProblemWindow || !PostMessageA(ProblemWindow, WM_CHARTPROBLEM, 0, reinterpret_cast<LPARAM>(copy))) {
-        ShowMessageBox(nullptr, copy->c_str(), "Chart", MB_OK | MB_ICONWARNING);
-        delete copy;
-    }
+    if (!RegionErrorShown.exchange(true)) Report("Region Error", "Error");
 }

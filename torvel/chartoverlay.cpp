@@ -63,9 +63,10 @@ LRESULT CALLBACK OverlayProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             if (GetCapture() == window) ReleaseCapture();
             ChartOverlayWnd done = *o;
             if (done.Mode == ChartTool::CursorMode) done.Band = RECT{x, y, x, y};
+            // The canvas is asked for while the overlay still has it as parent.
+            HWND canvas = GetParent(window) ? GetParent(window) : hWndMain;
             DestroyWindow(window);
             if (AppState == 3) AppState = 2;
-            HWND canvas = GetParent(window) ? GetParent(window) : hWndMain;
             if (done.Chart) done.Chart->OverlayDone(canvas, done.Mode, done.Band);
             if (canvas) InvalidateRect(canvas, nullptr, TRUE);
         }

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <ostream>
+#include <string>
 
 #include "appbase.h"
 #include "appref.h"
@@ -112,6 +116,26 @@ void ChartTool::NSaveToFile(HANDLE file, int mode)
     if (DataConn) DataConn->NSaveToFile(file, mode);
 }
 
+namespace {
+
+// A record's image as WriteImage writes it: a zero reserved word, then the rest.
+void WriteImageTo(std::ostream& out, const Persist& record)
+{
+    static const char reserved[4] = {};
+    out.write(reserved, sizeof reserved);
+    if (record.ObSize > 4) out.write(reinterpret_cast<const char*>(&record.ObSize), std::streamsize(record.ObSize) - 4);
+}
+
+}  // namespace
+
+void ChartTool::NSaveToFile(std::ostream& out, int)
+{
+    WriteImageTo(out, *this);
+    if (CHDataFloat* first = Set(0)) WriteImageTo(out, *first);
+    if (DataConn) WriteImageTo(out, *DataConn);
+    out.flush();
+}
+
 void ChartTool::BuildId()
 {
     NSetId();
@@ -184,15 +208,90 @@ void ChartTool::DeleteSets()
     SetsInUse = 0;
 }
 
+bool ChartTool::MakeSets(int n, CHDataFloat* (&made)[MaxSets])
+{
+    for (CHDataFloat*& set : made) set = nullptr;
+    try {
+        for (int i = 0; i < n; ++i)
+            made[i] = new CHDataFloat(1.0f, 1.0f, Capacity, YMax, YMin, XMax, XMin, "CHData Float");
+    } catch (const std::bad_alloc&) {
+        for (CHDataFloat*& set : made) {
+            delete set;
+            set = nullptr;
+        }
+        return false;
+    }
+    return true;
+}
+
 void ChartTool::GenFloatData(int n)
 {
     if (n < 0) n = 0;
     if (n > MaxSets) n = MaxSets;
+    CHDataFloat* made[MaxSets];
+    if (!MakeSets(n, made)) {
+        ReportChartProblem(MemoryShortText(Capacity).c_str());
+        return;
+    }
     win::Lock lock(Guard());
     DeleteSets();
-    for (int i = 0; i < n; ++i)
-        Sets[i] = new CHDataFloat(1.0f, 1.0f, Capacity, YMax, YMin, XMax, XMin, "CHData Float");
+    for (int i = 0; i < n; ++i) Sets[i] = made[i];
     SetsInUse = uint8_t(n);
+}
+
+bool ChartTool::RemakeSets(int n)
+{
+    if (n < 0) n = 0;
+    if (n > MaxSets) n = MaxSets;
+    CHDataFloat* made[MaxSets];
+    if (!MakeSets(n, made)) return false;
+    win::Lock lock(Guard());
+    for (int i = 0; i < n; ++i) {
+        if (!Sets[i]) continue;
+        made[i]->Object = Sets[i]->Object;
+        made[i]->PenColor = Sets[i]->PenColor;
+        made[i]->PenWidth = Sets[i]->PenWidth;
+    }
+    DeleteSets();
+    for (int i = 0; i < n; ++i) Sets[i] = made[i];
+    SetsInUse = uint8_t(n);
+    return true;
+}
+
+bool ChartTool::ResizeSets(int capacity)
+{
+    if (capacity < 1 || capacity > CHDataFloat::MaxCapacity) return false;
+    struct Buffers {
+        std::unique_ptr<float[]> values, times;
+    } made[MaxSets];
+    win::Lock lock(Guard());
+    try {
+        for (int i = 0; i < SetsInUse; ++i) {
+            if (!Sets[i] || Sets[i]->Capacity == capacity) continue;
+            made[i].values.reset(new float[size_t(capacity) + 2]());
+            made[i].times.reset(new float[size_t(capacity) + 2]());
+        }
+    } catch (const std::bad_alloc&) {
+        return false;   // the buffers made so far go with `made`
+    }
+    for (int i = 0; i < SetsInUse; ++i) {
+        CHDataFloat* set = Sets[i];
+        if (!set || !made[i].values) continue;
+        delete[] set->Values;
+        delete[] set->Times;
+        set->Values = made[i].values.release();
+        set->Times = made[i].times.release();
+        set->Capacity = capacity;
+        set->Position = 0;
+    }
+    return true;
+}
+
+std::string MemoryShortText(int capacity)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "Not enough memory for data sets of %d points", capacity);
+    return text;
 }
 
 void ChartTool::AddArrayData(int n)

@@ -12,6 +12,8 @@
 
 #include <windows.h>
 #include <cstdint>
+#include <iosfwd>
+#include <string>
 
 #include "apptool.h"
 #include "chart_api.h"
@@ -110,6 +112,9 @@ public:
     short GetSetNumber(APPOBJ* object) override;
     short GetSetCount() override { return SetsInUse; }
 
+    // The chart's image, set 0 and the data connection into a buffered
+    // stream (no texts, no further sets).
+    virtual void NSaveToFile(std::ostream& out, int mode);
     // One chart command (the table of the chart's menu, buttons and report).
     virtual void Execute(HWND window, int command);
     // The view limits of one set (clock or elapsed x texts by plug-in).
@@ -129,6 +134,13 @@ public:
     void SetFloatParms(int testCount, int capacity, float yMax, float yMin, float xMax, float xMin);
     // n new sets (at most eight) in slots 0 to n - 1; the old ones go.
     void GenFloatData(int n);
+    // n new sets as GenFloatData makes them, each keeping the connected
+    // object and the pen of the set it replaces (what the operator chose while
+    // placing the chart). False, with the old sets kept, when memory is short.
+    bool RemakeSets(int n);
+    // Every set in use gets new, empty buffers of `capacity` samples. False,
+    // with every set as it was, when memory is short.
+    bool ResizeSets(int capacity);
     // n test samples in set 0 at times 0 to n - 1.
     void AddArrayData(int n);
     CHDataFloat* Set(int i) const { return i >= 0 && i < SetsInUse && i < MaxSets ? Sets[i] : nullptr; }
@@ -147,9 +159,15 @@ public:
 
     // Paints the chart into a device context, the frame at `frame` (moved by
     // dx, dy); `full` paints frame, axes, labels and grids before the lines.
-    void PaintChart(HDC dc, RECT frame, int dx, int dy, bool full);
-    // The chart drawn into a new bitmap of the screen's depth and written to `path`.
-    bool WriteChartBitmap(const char* path, int dx, int dy);
+    // The picture of the bitmap has no span caption, takes its axes in the
+    // context's own pen and neither pans nor relabels the sets.
+    enum PaintKind { OnCanvas, AsPicture };
+    void PaintChart(HDC dc, RECT frame, int dx, int dy, bool full, PaintKind kind = OnCanvas);
+    // A vertical line of height y up from the plot's bottom at x, in the current pen.
+    void PlotInVP(int x, int y, HDC dc);
+    // The chart drawn into a new bitmap of the screen's depth (or of `depth`
+    // bits per pixel when given) and written to `path`.
+    bool WriteChartBitmap(const char* path, int dx, int dy, int depth = 0);
 
     void BuildChartFont(LOGFONTA& font) const;
     void MakeFont();
@@ -167,11 +185,18 @@ protected:
     void YLabels(HDC dc, int set, int dx, int dy);
     void XGridLines(HDC dc, int dx, int dy);
     void YGridLines(HDC dc, int dx, int dy);
+    // Set 0's visible time span under the plot while the view is zoomed.
+    void DrawSpanIfZoomed(HDC dc, int dx, int dy);
+    // The focus rectangle over the chart's hit area (drawn twice, it is gone).
+    void FocusOutline(HWND window, int dx, int dy);
     // Every step before a set's line is drawn: the live chart's clock labels
     // and auto-pan.
     virtual void BeforePlot(int set) {}
     void ScaleAll(float yMax, float yMin, float xMax, float xMin);
     void DeleteSets();
+    // New sets for slots 0 to n - 1 into `made` (the old ones stay); false,
+    // with nothing made, when memory is short.
+    bool MakeSets(int n, CHDataFloat* (&made)[MaxSets]);
     void FinishCommand();
 };
 
@@ -219,6 +244,12 @@ CHART_API void WriteChartLog(const char* line);
 // thread would stall polling): the text is posted to a window of the thread
 // that made the first chart.
 CHART_API void ReportChartProblem(const char* text);
+// "Region Error": a clip region that could not be made or deleted, shown
+// once for the process from the UI thread (drawing also runs on the request
+// thread, where a box would stall polling).
+CHART_API void ReportRegionError();
+// The message for data sets whose buffers could not be made.
+CHART_API std::string MemoryShortText(int capacity);
 
 // The window that carries reports to the UI thread (made by the first chart).
 void MakeProblemWindow();

@@ -71,7 +71,7 @@ public:
     char XMaxText[10] = {};
     char XMinText[10] = {};
 
-    enum { Type = 17, Size = 164, MaxCapacity = 10000000 };
+    enum { Type = 17, Size = 164, MaxCapacity = 1000000 };
 
     // Making: capacity and limits, texts formatted, empty buffers, black pen 2 wide.
     CHDataFloat(float, float, int capacity, float yMax, float yMin, float xMax, float xMin, const char* desc);

@@ -51,6 +51,7 @@ TorvelDv::TorvelDv(HWND window, int x, int y, int width, int height, const char*
     Revision = Revision2;
     Buttons = new ChartButtonList;
     MakeProblemWindow();
+    InitButtonList();
 }
 
 TorvelDv::TorvelDv(HANDLE file, HWND window) : ChartTool(file, window, new RecordingState)
@@ -60,6 +61,12 @@ TorvelDv::TorvelDv(HANDLE file, HWND window) : ChartTool(file, window, new Recor
     Recording().Header.StartTime = 0;
     MakeProblemWindow();
     OpenRecordFile(LocalTime(time(nullptr)));
+    InitButtonList();
+}
+
+void TorvelDv::InitButtonList()
+{
+    if (Buttons) Buttons->Clear();
 }
 
 TorvelDv::~TorvelDv()
@@ -226,7 +233,7 @@ void TorvelDv::Execute(HWND window, int command)
 
 int TorvelDv::RunProperties(HWND parent, bool placing)
 {
-    ChartProperties dialog(this, parent, placing);
+    CTorvela dialog(this, parent, placing);
     return dialog.DoModal(parent);
 }
 

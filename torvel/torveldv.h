@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "chartdialogs.h"
 #include "chartfiles.h"
 #include "charttool.h"
 
@@ -19,6 +20,12 @@ struct CHART_API RecordingState : ChartState {
     std::string Path;
     ChartFileHeader Header = {};
     bool Reported = false;         // a failure of this file was reported
+};
+
+// "Chart Properties" of the line chart (the dialog both chart plug-ins share).
+class CHART_API CTorvela : public ChartProperties {
+public:
+    using ChartProperties::ChartProperties;
 };
 
 class CHART_API TorvelDv : public ChartTool {
@@ -50,6 +57,8 @@ public:
     void DisableButtons();
     void EnableButton(APPBase* button);
     void DisableButton(APPBase* button);
+    // Every entry of the button list empty (no button, command -1), count 0.
+    void InitButtonList();
 
     RecordingState& Recording() { return *static_cast<RecordingState*>(State); }
 

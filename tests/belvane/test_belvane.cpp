@@ -182,6 +182,49 @@ TEST_F(ViewerTest, BadFilesAreRefusedAndTheChartIsKept)
     }
     EXPECT_FALSE(viewer->ImportFile(dir.file("missing.dat").c_str()));
     EXPECT_EQ(viewer->Imported().Path, good);
+
+    // A file whose samples could not be counted (over 2^31 of them): made
+    // sparse, so that it takes no room on the disk.
+    std::string huge = Write("huge.dat", RecordBytes(2, 2, Samples(2)));
+    {
+        win::Handle file(CreateFileA(huge.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(file);
+        LARGE_INTEGER end;
+        end.QuadPart = 148LL + 8LL * 0x80000000LL;
+        ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(file.get()));
+    }
+    testsupport::ClearBoxes();
+    EXPECT_FALSE(viewer->ImportFile(huge.c_str()));
+    ASSERT_EQ(testsupport::Boxes().size(), 1u);
+    EXPECT_NE(testsupport::Boxes()[0].text.find("is too large to import"), std::string::npos);
+    EXPECT_EQ(Positions(), (std::vector<int>{3, 3, 0, 0, 0, 0, 0, 0}));
+    DeleteFileA(huge.c_str());
+}
+
+// A recording longer than the sets hold streams through their rings: each
+// set keeps its latest samples, and the count covers the whole file.
+TEST_F(ViewerTest, LongRecordingStreamsThroughTheRings)
+{
+    const int n = 30000;   // 15,000 a set, over several read chunks; a set holds 10,002
+    std::vector<uint8_t> bytes = RecordBytes(2, 2, Samples(n));
+    // A last sample cut inside its value: its time and two bytes of its value.
+    float time = 10.0f * n;
+    uint8_t tail[6] = {};
+    std::memcpy(tail, &time, 4);
+    bytes.insert(bytes.end(), tail, tail + 6);
+    ASSERT_TRUE(viewer->ImportFile(Write("long.dat", bytes).c_str()));
+    EXPECT_EQ(viewer->Imported().SampleCount, n + 1);
+    const int entries = viewer->Sets[0]->Entries();
+    ASSERT_EQ(entries, 10002);
+    EXPECT_EQ(viewer->Sets[0]->Position, (n / 2 + 1) % entries);
+    EXPECT_EQ(viewer->Sets[1]->Position, (n / 2) % entries);
+    int last1 = (n / 2 - 1) % entries;
+    EXPECT_FLOAT_EQ(viewer->Sets[1]->GetValue(last1), float(n)) << "sample n - 1 (value n)";
+    EXPECT_FLOAT_EQ(viewer->Sets[1]->GetTime(last1), 10.0f * (n - 1));
+    int last0 = (n / 2) % entries;
+    EXPECT_FLOAT_EQ(viewer->Sets[0]->GetTime(last0), time) << "the cut sample";
+    EXPECT_FLOAT_EQ(viewer->Sets[0]->GetTime((last0 + entries - 1) % entries), 10.0f * (n - 2));
 }
 
 TEST_F(ViewerTest, CancelledImportKeepsTheChart)
@@ -325,4 +368,166 @@ TEST_F(ViewerTest, ViewerButtonsImportShowAndExport)
     EXPECT_EQ(Lines(csv).size(), 3u);
     DeleteFileA(csv.c_str());
     DestroyWindow(canvas);
+}
+
+namespace {
+
+std::vector<std::string> MenuTexts(HMENU menu)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[64] = {};
+        GetMenuStringA(menu, UINT(i), text, sizeof text, MF_BYPOSITION);
+        out.push_back(text);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The viewer's own context-menu entries end with "Define" (the line chart's
+// with "Configure").
+TEST_F(ViewerTest, ContextMenuOffersDefine)
+{
+    HMENU menu = CreatePopupMenu();
+    viewer->DoMenu(menu);
+    std::vector<std::string> texts = MenuTexts(menu);
+    DestroyMenu(menu);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()),
+              (std::vector<std::string>{"Add Text", "Update Text", "Define"}));
+}
+
+// The viewer's picture goes into the current folder under the chart's name
+// and the time; the ini file's bitmap link is never written.
+TEST_F(ViewerTest, BitmapGoesToTheCurrentFolderWithoutTheIniLink)
+{
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(sizeof saved, saved);
+    SetCurrentDirectoryA(dir.path().c_str());
+    std::strcpy(AppName, "viewerdemo");
+    for (const char* ini : {"Kavrun.ini", "Velkin.ini"})
+        WritePrivateProfileStringA("viewerdemo RptBitmap", "Name", "before", ini);
+    CopyText(viewer->ChartName, "Shot");
+    viewer->Width = 120;
+    viewer->Height = 90;
+    WIN32_FIND_DATAA found;
+    HANDLE none = FindFirstFileA("Shot *.bmp", &found);
+    ASSERT_EQ(none, INVALID_HANDLE_VALUE) << "a fresh folder";
+    viewer->Execute(nullptr, ChartTool::CmdBitmap);
+    HANDLE find = FindFirstFileA("Shot *.bmp", &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    FindClose(find);
+    EXPECT_EQ(std::strlen(found.cFileName), std::strlen("Shot 20261213 090503.bmp"));
+    std::vector<uint8_t> b = testsupport::ReadFileBytes(found.cFileName);
+    ASSERT_GE(b.size(), 26u);
+    EXPECT_EQ(b[18] | b[19] << 8, 120);
+    EXPECT_EQ(b[22] | b[23] << 8, 90);
+    for (const char* ini : {"Kavrun.ini", "Velkin.ini"}) {
+        char name[64] = {};
+        GetPrivateProfileStringA("viewerdemo RptBitmap", "Name", "", name, sizeof name, ini);
+        EXPECT_STREQ(name, "before") << ini;
+        WritePrivateProfileStringA("viewerdemo RptBitmap", nullptr, nullptr, ini);
+    }
+    EXPECT_EQ(GetFileAttributesA("CHARTS"), INVALID_FILE_ATTRIBUTES) << "no CHARTS folder";
+    DeleteFileA(found.cFileName);
+    SetCurrentDirectoryA(saved);
+}
+
+// Every chart command from a viewer button (import, import properties and
+// export are above): each first finds the viewer in another state.
+TEST_F(ViewerTest, EveryChartCommandRunsFromAViewerButton)
+{
+    HWND canvas = testsupport::MakeTestWindow("viewer commands", 640, 480);
+    char saved[MAX_PATH];
+    GetCurrentDirectoryA(sizeof saved, saved);
+    SetCurrentDirectoryA(dir.path().c_str());
+    std::string path = Write("commands.dat", RecordBytes(2, 2, Samples(6)));
+    ASSERT_TRUE(viewer->ImportFile(path.c_str()));
+    CopyText(viewer->ChartName, "Cmds");
+    AppState = 2;
+    auto click = [&](int command) {
+        auto* b = static_cast<WToolBTN1*>(PlaceChartButton(viewer, canvas, "button", command, false));
+        b->RunCmd(canvas, -1, -1, 0, 0, 513);
+        b->RunCmd(canvas, -1, -1, 0, 0, 514);
+    };
+    click(WToolBTN1::PanRight);
+    EXPECT_EQ(viewer->XMin, 500.0f);
+    click(WToolBTN1::PanLeft);
+    EXPECT_EQ(viewer->XMin, 0.0f);
+    click(WToolBTN1::PanUp);
+    EXPECT_EQ(viewer->YMin, -25.0f);
+    click(WToolBTN1::PanDown);
+    EXPECT_EQ(viewer->YMin, 0.0f);
+    EXPECT_STREQ(viewer->Sets[0]->XMaxText, "0:16:40") << "elapsed times";
+
+    viewer->ZoomWindow(RECT{40, 50, 90, 120});
+    ASSERT_NE(viewer->XZoom, 1.0f);
+    click(WToolBTN1::ZoomAll);
+    EXPECT_EQ(viewer->XZoom, 1.0f);
+    EXPECT_FLOAT_EQ(viewer->Sets[1]->XMax, viewer->XMax);
+
+    ASSERT_NE(viewer->Sets[0]->XMax, 40.0f);
+    click(WToolBTN1::AutoScale);
+    EXPECT_FLOAT_EQ(viewer->Sets[0]->XMax, 40.0f) << "its newest sample";
+    EXPECT_FLOAT_EQ(viewer->Sets[1]->XMax, 50.0f);
+
+    click(WToolBTN1::PrintPreview);
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA("Cmds *.bmp", &found);
+    EXPECT_NE(find, INVALID_HANDLE_VALUE) << "the picture";
+    if (find != INVALID_HANDLE_VALUE) {
+        FindClose(find);
+        DeleteFileA(found.cFileName);
+    }
+
+    std::vector<std::string> rows;
+    std::string shownName;
+    {
+        testsupport::DialogDriver driver;
+        driver.ExpectCaption("DataView").ReadList(CDataview::IdList, &rows).Press(IDCANCEL);
+        driver.ExpectCaption("Chart Properties")
+            .ReadText(ChartProperties::IdName, &shownName)
+            .SetText(ChartProperties::IdXGrids, "7")
+            .Press(IDOK);
+        click(WToolBTN1::ViewData);
+        click(WToolBTN1::Properties);
+    }
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], "0000.0\t0001.0");
+    EXPECT_EQ(shownName, "Cmds");
+    EXPECT_EQ(viewer->XGrids, 7);
+
+    // Zoom Window and the cursor hold the mouse in an overlay until it is released there.
+    for (int command : {int(WToolBTN1::ZoomWindow), int(WToolBTN1::TestOrCursor)}) {
+        SCOPED_TRACE(command);
+        click(command);
+        EXPECT_EQ(AppState, 3);
+        HWND overlay = FindWindowExA(canvas, nullptr, "ChartOverlayWnd", nullptr);
+        ASSERT_NE(overlay, nullptr);
+        testsupport::ClearBoxes();
+        SendMessageA(overlay, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
+        EXPECT_FALSE(IsWindow(overlay));
+        EXPECT_EQ(AppState, 2);
+        bool readOut = !testsupport::Boxes().empty() && testsupport::Boxes()[0].caption == "Position";
+        EXPECT_EQ(readOut, command == WToolBTN1::TestOrCursor) << "the cursor shows its read-out";
+    }
+    SetCurrentDirectoryA(saved);
+    DestroyWindow(canvas);
+}
+
+// The viewer draws its span caption while the frame's clipping is on: under
+// a frame 200 high it shows, below a frame 100 high it is cut away.
+TEST_F(ViewerTest, SpanCaptionIsClippedToTheFrame)
+{
+    const COLORREF green = RGB(0, 160, 0);
+    viewer->BackColor = RGB(255, 255, 255);
+    viewer->GridColor = green;
+    viewer->ZoomWindow(RECT{40, 50, 160, 120});
+    ASSERT_NE(viewer->XZoom, 1.0f);
+    testsupport::Dib tall(220, 220), low(220, 220);
+    viewer->PaintChart(tall.dc(), RECT{0, 0, 200, 200}, 0, 0, true);
+    viewer->PaintChart(low.dc(), RECT{0, 0, 200, 100}, 0, 0, true);
+    EXPECT_GT(tall.extent(green, RECT{70, 186, 125, 200}).count, 0);
+    EXPECT_EQ(low.extent(green, RECT{0, 101, 220, 220}).count, 0);
 }

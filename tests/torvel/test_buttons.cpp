@@ -10,12 +10,14 @@
 #include "chartbutton.h"
 #include "chartbuttons.h"
 #include "chartsetup.h"
+#include "commands.h"
 #include "dialogdriver.h"
 #include "globals.h"
 #include "profile.h"
 #include "registry.h"
 #include "testsupport.h"
 #include "torveldv.h"
+#include "undo.h"
 
 namespace {
 
@@ -56,33 +58,64 @@ protected:
 
 TEST_F(ButtonTest, EveryCommandRunsFromItsButton)
 {
+    // Each case first makes the chart differ from what its command leaves.
     struct Case {
         int command;
+        void (*prepare)(TorvelDv&);
         void (*check)(TorvelDv&);
     } cases[] = {
-        {0, [](TorvelDv& c) { EXPECT_EQ(c.XMin, 500.0f); }},
-        {1, [](TorvelDv& c) { EXPECT_EQ(c.XMin, 0.0f); }},
-        {2, [](TorvelDv& c) { EXPECT_EQ(c.YMin, -25.0f); }},
-        {3, [](TorvelDv& c) { EXPECT_EQ(c.YMin, 0.0f); }},
-        {5, [](TorvelDv& c) { EXPECT_EQ(c.XZoom, 1.0f); }},
-        {10, [](TorvelDv& c) { EXPECT_EQ(c.Sets[0]->Position, 0); }},
-        {11, [](TorvelDv& c) { EXPECT_EQ(c.Sets[0]->Position, 10); }},
-        {8, [](TorvelDv& c) { EXPECT_FLOAT_EQ(c.Sets[0]->XMax, 9.0f); }},
+        {0, [](TorvelDv& c) { ASSERT_EQ(c.XMin, 0.0f); }, [](TorvelDv& c) { EXPECT_EQ(c.XMin, 500.0f); }},
+        {1, [](TorvelDv& c) { ASSERT_EQ(c.XMin, 500.0f); }, [](TorvelDv& c) { EXPECT_EQ(c.XMin, 0.0f); }},
+        {2, [](TorvelDv& c) { ASSERT_EQ(c.YMin, 0.0f); }, [](TorvelDv& c) { EXPECT_EQ(c.YMin, -25.0f); }},
+        {3, [](TorvelDv& c) { ASSERT_EQ(c.YMin, -25.0f); }, [](TorvelDv& c) { EXPECT_EQ(c.YMin, 0.0f); }},
+        {5,
+         [](TorvelDv& c) {
+             c.ZoomWindow(RECT{40, 50, 90, 120});
+             ASSERT_NE(c.XZoom, 1.0f);
+             ASSERT_NE(c.Sets[1]->XMax, c.XMax);
+         },
+         [](TorvelDv& c) {
+             EXPECT_EQ(c.XZoom, 1.0f);
+             EXPECT_EQ(c.YZoom, 1.0f);
+             EXPECT_FLOAT_EQ(c.Sets[1]->XMax, c.XMax);
+             EXPECT_FLOAT_EQ(c.Sets[1]->YMin, c.YMin);
+         }},
+        {10,
+         [](TorvelDv& c) {
+             c.PutData(0, 0.0f, 7.0f);
+             c.PutData(1, 1.0f, 8.0f);
+             ASSERT_EQ(c.Sets[0]->Position, 1);
+             ASSERT_TRUE(c.Recording().Path.empty()) << "a placed chart has no record file yet";
+         },
+         [](TorvelDv& c) {
+             EXPECT_EQ(c.Sets[0]->Position, 0);
+             EXPECT_EQ(c.Sets[1]->Position, 0);
+             EXPECT_FALSE(c.Recording().Path.empty()) << "a new record file";
+             EXPECT_NE(GetFileAttributesA(c.Recording().Path.c_str()), INVALID_FILE_ATTRIBUTES);
+         }},
+        {11, [](TorvelDv& c) { ASSERT_EQ(c.Sets[0]->Position, 0); },
+         [](TorvelDv& c) { EXPECT_EQ(c.Sets[0]->Position, 10); }},
+        {8, [](TorvelDv& c) { ASSERT_NE(c.Sets[0]->XMax, 9.0f); },
+         [](TorvelDv& c) { EXPECT_FLOAT_EQ(c.Sets[0]->XMax, 9.0f); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         WToolBTN1* button = Button(c.command);
         EXPECT_EQ(button->ObC, 0x2000047);
+        c.prepare(*chart);
+        if (HasFatalFailure()) return;
         Click(button);
         c.check(*chart);
         EXPECT_EQ(button->Pressed, 0);
     }
     EXPECT_EQ(chart->Buttons->Count(), 8);
 
-    // 7: the bitmap; 6: the data view; 9: the properties, after which the button is up.
-    std::string before = chart->Recording().Path;
+    // 7: the bitmap (in a folder cleared of earlier runs' bitmaps); 6: the
+    // data view; 9: the properties, after which the button is up.
+    RemoveFiles("CHARTS\\Buttons *.bmp");
+    ASSERT_TRUE(FilesIn("CHARTS\\Buttons *.bmp").empty());
     Click(Button(7));
-    EXPECT_FALSE(FilesIn("CHARTS\\Buttons *.bmp").empty());
+    EXPECT_EQ(FilesIn("CHARTS\\Buttons *.bmp").size(), 1u);
     testsupport::DialogDriver driver;
     driver.ExpectCaption("DataView").Press(IDCANCEL);
     driver.ExpectCaption("Chart Properties").Press(IDCANCEL);
@@ -192,4 +225,60 @@ TEST_F(ButtonTest, SavedButtonsComeBackListedByTheirChart)
     EXPECT_EQ(::array[1]->ObC, 0x2000064);
     EXPECT_EQ(loaded->Buttons->Count(), 2);
     chart = nullptr;
+}
+
+// A button whose chart was deleted is saved unowned; the next load and the
+// undo snapshot (loaded as a profile) take it as an unlinked button.
+TEST_F(ButtonTest, ButtonOfADeletedChartLoadsUnlinked)
+{
+    if (FindDriver("Torvel.dll") < 0) AddDriver(40, "Torvel.dll", "line chart", 0);
+    ASSERT_TRUE(LoadDriverDll(FindDriver("Torvel.dll")));
+    testsupport::TempDir dir;
+    WToolBTN1* right = Button(0);
+    ASSERT_EQ(right->Chart, chart);
+    chart->IsSelected = 1;
+    int mode = 1;
+    ArrayOnDelete(canvas, &mode, 0, 0);   // also writes the undo snapshot
+    chart = nullptr;
+    ASSERT_TRUE(APToolArray.empty());
+    ASSERT_EQ(::array.size(), 1u);
+    EXPECT_EQ(right->Chart, nullptr);
+
+    std::string path = dir.file("orphan.prf");
+    ASSERT_TRUE(SaveProfile(path.c_str(), nullptr));
+    std::vector<testsupport::RecordHead> records = testsupport::ProfileRecords(testsupport::ReadFileBytes(path));
+    auto at = std::find_if(records.begin(), records.end(),
+                           [](const testsupport::RecordHead& r) { return r.type == WToolBTN1::Type; });
+    ASSERT_NE(at, records.end());
+    EXPECT_EQ(at->ownerType, 0u);
+    EXPECT_EQ(at->ownerId, 0u);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "reopened" : "undone");
+        ClearLists();
+        if (round == 0) ASSERT_TRUE(LoadProfile(path.c_str(), nullptr));
+        else Undo(canvas);
+        EXPECT_TRUE(PersArray.empty());
+        EXPECT_TRUE(APToolArray.empty());
+        ASSERT_EQ(::array.size(), 1u);
+        auto* loaded = dynamic_cast<WToolBTN1*>(::array[0]);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->Chart, nullptr);
+        EXPECT_EQ(loaded->Command, 0);
+        EXPECT_EQ(loaded->TextCount(), 1);
+        Click(loaded);   // does nothing
+    }
+}
+
+TEST_F(ButtonTest, InitButtonListEmptiesTheList)
+{
+    Button(0);
+    Button(1);
+    ASSERT_EQ(chart->Buttons->Count(), 2);
+    chart->InitButtonList();
+    EXPECT_EQ(chart->Buttons->Count(), 0);
+    EXPECT_EQ(chart->Buttons->At(0), nullptr);
+    WToolBTN1* again = Button(3);
+    EXPECT_EQ(chart->Buttons->At(0), again);
+    EXPECT_EQ(chart->Buttons->CommandAt(0), 3);
 }

@@ -5,12 +5,14 @@
 
 #include <cfloat>
 #include <cstring>
+#include <sstream>
 
 #include "chart_fixture.h"
 #include "chartdialogs.h"
 #include "chartfiles.h"
 #include "dialogdriver.h"
 #include "globals.h"
+#include "profile.h"
 #include "testsupport.h"
 #include "torveldv.h"
 
@@ -195,7 +197,11 @@ TEST_F(ChartTest, HitSquareAndSetNumbers)
     EXPECT_EQ(chart->GetSetNumber(&b), -1);
     EXPECT_EQ(a.CaptureTool, chart);
     EXPECT_EQ(b.CaptureTool, nullptr);
+    chart->PutData(2, 0.0f, 5.0f);
+    ASSERT_EQ(chart->Sets[2]->Position, 1);
     chart->PutData(9, 1.0f, 5.0f);   // a set number past the chart's sets is ignored
+    for (int i = 0; i < chart->SetsInUse; ++i) EXPECT_EQ(chart->Sets[i]->Position, i == 2 ? 1 : 0) << i;
+    EXPECT_FLOAT_EQ(chart->Sets[2]->GetValue(0), 5.0f);
     chart->DeleteReference(&a);
     EXPECT_EQ(chart->GetSetNumber(&a), -1);
     EXPECT_EQ(a.CaptureTool, nullptr);
@@ -225,10 +231,27 @@ TEST_F(ChartTest, DataViewListsASetFromAStartingRow)
     EXPECT_EQ(second[99], "0149.0\t0298.0");
 }
 
+namespace {
+
+// A chart that tells which window its overlay handed back.
+class OverlaySpy : public TorvelDv {
+public:
+    OverlaySpy() : TorvelDv(nullptr, 0, 0, 200, 200, "TorvelDv") {}
+    void OverlayDone(HWND window, int mode, RECT band) override
+    {
+        doneWith = window;
+        TorvelDv::OverlayDone(window, mode, band);
+    }
+    HWND doneWith = nullptr;
+};
+
+}  // namespace
+
 TEST_F(ChartTest, ZoomWindowOverlayHoldsTheMouseUntilReleased)
 {
     HWND canvas = testsupport::MakeTestWindow("overlay canvas", 400, 300);
-    TorvelDv* chart = NewChart("Zoom", 0, 0, 200, 200);
+    auto* chart = new OverlaySpy;
+    AddToAPToolArray(chart);
     AppState = 2;
     chart->Execute(canvas, ChartTool::CmdZoomWindow);
     EXPECT_EQ(AppState, 3);
@@ -239,6 +262,7 @@ TEST_F(ChartTest, ZoomWindowOverlayHoldsTheMouseUntilReleased)
     SendMessageA(overlay, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(97, 180));
     SendMessageA(overlay, WM_LBUTTONUP, 0, MAKELPARAM(97, 180));
     EXPECT_FALSE(IsWindow(overlay));
+    EXPECT_EQ(chart->doneWith, canvas) << "the canvas, asked for before the overlay went";
     EXPECT_EQ(AppState, 2) << "the screen runs again";
     EXPECT_NEAR(chart->Sets[0]->XMax, 77.0f * 1000.0f / 155.0f, 1e-2);
     EXPECT_LT(chart->XZoom, 1.0f);
@@ -246,5 +270,113 @@ TEST_F(ChartTest, ZoomWindowOverlayHoldsTheMouseUntilReleased)
     // A click on the chart in run mode leaves the screen running.
     chart->RunCmd(canvas, -1, -1, 0, 0, 513);
     EXPECT_EQ(AppState, 2);
+    DestroyWindow(canvas);
+}
+
+// The stream form of the save: the chart's image, set 0 only and the data
+// connection, each with a zero reserved word.
+TEST_F(ChartTest, StreamSaveWritesImageSetZeroAndConnection)
+{
+    TorvelDv* chart = NewChart("Stream");
+    chart->Sets[0]->PenColor = RGB(9, 8, 7);
+    chart->Sets[1]->PenColor = RGB(1, 1, 1);
+    std::ostringstream out;
+    chart->NSaveToFile(out, 0);
+    std::string b = out.str();
+    ASSERT_EQ(b.size(), 588u + 164u + 76u);
+    auto u32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, &b[at], 4);
+        return v;
+    };
+    EXPECT_EQ(u32(0), 0u);
+    EXPECT_EQ(u32(4), 588u);
+    EXPECT_EQ(u32(12), 40u);
+    EXPECT_EQ(std::string(&b[236]), "Stream");
+    EXPECT_EQ(u32(588), 0u);
+    EXPECT_EQ(u32(588 + 4), 164u);
+    EXPECT_EQ(u32(588 + 12), 17u);
+    EXPECT_EQ(u32(588 + 76), uint32_t(RGB(9, 8, 7)));
+    EXPECT_EQ(u32(752 + 4), 76u);
+    EXPECT_EQ(u32(752 + 12), 22u);
+}
+
+// PlotInVP: a vertical line of the given height up from the plot's bottom.
+TEST_F(ChartTest, PlotInVPDrawsUpFromThePlotBottom)
+{
+    TorvelDv* chart = NewChart("Bars", 0, 0, 200, 200);
+    testsupport::Dib dib(220, 220);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(dib.dc(), red);
+    chart->PlotInVP(60, 40, dib.dc());
+    SelectObject(dib.dc(), old);
+    DeleteObject(red);
+    auto line = dib.extent(RGB(255, 0, 0));
+    EXPECT_EQ(line.left, 60);
+    EXPECT_EQ(line.right, 60);
+    EXPECT_EQ(line.bottom, 180);
+    EXPECT_EQ(line.top, 141);
+}
+
+// While the canvas drawing runs, auto-pan follows the newest sample. The
+// bitmap's picture never pans, shows no span caption and draws its axes with
+// the device context's own pen.
+TEST_F(ChartTest, AutoPanWhileDrawingAndThePictureOfTheBitmap)
+{
+    const COLORREF green = RGB(0, 160, 0);
+    const RECT frame = {0, 0, 200, 200};
+    TorvelDv* chart = NewChart("Pan", 0, 0, 200, 200);
+    chart->BackColor = RGB(255, 255, 255);
+    chart->GridColor = green;
+    chart->Sets[0]->PutSample({0, 10});
+    chart->Sets[0]->PutSample({1200, 20});
+    testsupport::Dib scratch(220, 220);
+    chart->PaintChart(scratch.dc(), frame, 0, 0, false);
+    EXPECT_EQ(chart->XMin, 0.0f) << "auto-pan is off";
+    chart->ChartFlags |= ChartTool::AutoPanFlag;
+    chart->PaintChart(scratch.dc(), frame, 0, 0, true, ChartTool::AsPicture);
+    EXPECT_EQ(chart->XMin, 0.0f) << "the picture does not pan";
+    chart->PaintChart(scratch.dc(), frame, 0, 0, false);
+    EXPECT_EQ(chart->XMin, 500.0f);
+    EXPECT_FLOAT_EQ(chart->Sets[0]->XMax, 1500.0f);
+    chart->PaintChart(scratch.dc(), frame, 0, 0, false);
+    EXPECT_EQ(chart->XMin, 500.0f) << "the newest sample is in view again";
+
+    chart->ChartFlags &= ~uint32_t(ChartTool::AutoPanFlag);
+    chart->ZoomWindow(RECT{40, 50, 160, 120});
+    ASSERT_NE(chart->XZoom, 1.0f);
+    testsupport::Dib canvas(220, 220), picture(220, 220);
+    chart->PaintChart(canvas.dc(), frame, 0, 0, true);
+    chart->PaintChart(picture.dc(), frame, 0, 0, true, ChartTool::AsPicture);
+    EXPECT_EQ(canvas.pixel(20, 100), green) << "the canvas axis takes the grid pen";
+    EXPECT_EQ(picture.pixel(20, 100), RGB(0, 0, 0)) << "the picture's axis, the default pen";
+    const RECT underPlot = {70, 186, 125, 205};
+    EXPECT_GT(canvas.extent(green, underPlot).count, 0) << "the span caption under the plot";
+    EXPECT_EQ(picture.extent(green, underPlot).count, 0);
+
+    // The line chart draws its caption once the frame's clipping is gone: a
+    // frame 100 high puts it wholly below the frame, and it still shows.
+    testsupport::Dib low(220, 220);
+    chart->PaintChart(low.dc(), RECT{0, 0, 200, 100}, 0, 0, true);
+    EXPECT_GT(low.extent(green, RECT{70, 100, 125, 125}).count, 0);
+}
+
+// Moving draws the focus outline at the new place after erasing the old one;
+// resizing paints the old frame over and derives the plot anew.
+TEST_F(ChartTest, MovingAndSizingFollowTheFrame)
+{
+    HWND canvas = testsupport::MakeTestWindow("move canvas", 400, 300);
+    TorvelDv* chart = NewChart("Move", 10, 10, 200, 200);
+    chart->MoveToPos(canvas, 50, 40, -1, -1, 0, 0);
+    EXPECT_EQ(chart->X, 50);
+    EXPECT_EQ(chart->Y, 40);
+    EXPECT_EQ(chart->Frame.left, 50);
+    EXPECT_EQ(chart->Frame.bottom, 240);
+    chart->ResizeTo(canvas, 350, 240, -1, -1);
+    EXPECT_EQ(chart->Width, 300);
+    EXPECT_EQ(chart->Height, 200);
+    EXPECT_EQ(chart->Frame.right, 350);
+    EXPECT_EQ(chart->PlotLeft, 50 + 30);
+    EXPECT_EQ(chart->PlotRight, 350 - 25);
     DestroyWindow(canvas);
 }

@@ -185,6 +185,9 @@ TEST_F(RecordingTest, Command5WritesTheBitmapAndItsIniLink)
 {
     std::strcpy(AppName, "chartdemo");
     ZNEnvironment = 1;
+    // Neither the link nor a bitmap of an earlier run may answer for this one.
+    WritePrivateProfileStringA("chartdemo RptBitmap", "Name", nullptr, "Kavrun.ini");
+    RemoveFiles("CHARTS\\Report *.bmp");
     TorvelDv* chart = NewChart("Report", 10, 10, 200, 150);
     chart->Sets[0]->PenColor = RGB(255, 0, 0);
     chart->Sets[0]->PutSample({0, 10});
@@ -218,8 +221,143 @@ TEST_F(RecordingTest, Command5WritesTheBitmapAndItsIniLink)
     ASSERT_TRUE(WriteBitmapFile("identify\\eight.bmp", h, colours, 256, pixels.data()));
     std::vector<uint8_t> eight = testsupport::ReadFileBytes("identify\\eight.bmp");
     EXPECT_EQ(eight.size(), 54u + 1024u + pixels.size());
+
+    // The chart's own colour table of an 8-bit bitmap: the frame's pixels
+    // name a black entry, the background's a white one.
+    chart->BackColor = RGB(255, 255, 255);
+    ASSERT_TRUE(chart->WriteChartBitmap("identify\\chart8.bmp", 0, 0, 8));
+    std::vector<uint8_t> c8 = testsupport::ReadFileBytes("identify\\chart8.bmp");
+    ASSERT_GE(c8.size(), 54u + 1024u);
+    auto c32 = [&](size_t at) { return uint32_t(c8[at]) | uint32_t(c8[at + 1]) << 8 | uint32_t(c8[at + 2]) << 16 | uint32_t(c8[at + 3]) << 24; };
+    EXPECT_EQ(c8[28], 8);
+    EXPECT_EQ(c32(10), 54u + 1024u);
+    EXPECT_EQ(c32(2), c8.size());
+    EXPECT_EQ(c8.size(), 54u + 1024u + BitmapImageSize(200, 150, 8));
+    auto entry = [&](int x, int row) {   // row counted from the top
+        size_t stride = BitmapImageSize(200, 1, 8);
+        uint8_t index = c8[54 + 1024 + size_t(149 - row) * stride + size_t(x)];
+        const uint8_t* q = &c8[54 + 4 * size_t(index)];
+        return RGB(q[2], q[1], q[0]);
+    };
+    EXPECT_EQ(entry(0, 75), RGB(0, 0, 0)) << "the frame";
+    EXPECT_EQ(entry(100, 60), RGB(255, 255, 255)) << "the background";
+
     FILE* expect = std::fopen("identify\\expect.txt", "w");
     ASSERT_NE(expect, nullptr);
-    std::fprintf(expect, "chart.bmp 200 150 %d\neight.bmp 30 20 8\n", depth);
+    std::fprintf(expect, "chart.bmp 200 150 %d\neight.bmp 30 20 8\nchart8.bmp 200 150 8\n", depth);
     std::fclose(expect);
+}
+
+// Event lines: the local time, a blank and the text, only while the screen runs.
+TEST_F(RecordingTest, EventLinesReachTheLogInRunMode)
+{
+    testsupport::TempDir dir;
+    std::string log = dir.file("events.csv");
+    OpenChartLog(log.c_str(), true);
+    TorvelDv* chart = NewChart("Events");
+    char quiet[] = "not running";
+    char door[] = "Door open";
+    AppState = 1;
+    chart->PutEvent(0, quiet);
+    AppState = 2;
+    time_t before = time(nullptr);
+    chart->PutEvent(3, door);
+    chart->PrintLog("Pump 2 tripped");
+    time_t after = time(nullptr);
+    CloseChartLog();
+    std::string text = testsupport::ReadFileText(log);
+    std::smatch m;
+    std::regex line("^(\\d\\d)-(\\d\\d)-(\\d{4}),(\\d\\d):(\\d\\d):(\\d\\d) Door open\\r?\\n"
+                    "\\d\\d-\\d\\d-\\d{4},\\d\\d:\\d\\d:\\d\\d Pump 2 tripped\\r?\\n$");
+    ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+    bool matched = false;
+    for (time_t t = before; t <= after; ++t) {
+        struct tm local = *std::localtime(&t);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%02d-%02d-%04d,%02d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
+                      local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+        matched = matched || text.compare(0, 19, stamp) == 0;
+    }
+    EXPECT_TRUE(matched) << text;
+}
+
+// "Region Error" from the drawing on the request thread: no box there; one
+// box, shown once for the process, from the thread that made the charts.
+TEST_F(RecordingTest, RegionErrorIsShownOnceFromTheUIThread)
+{
+    NewChart("Regions");
+    std::thread drawing([] {
+        ReportRegionError();
+        ReportRegionError();
+    });
+    drawing.join();
+    EXPECT_TRUE(testsupport::Boxes().empty()) << "no box on the drawing thread";
+    testsupport::PumpMessages(200);
+    ReportRegionError();
+    testsupport::PumpMessages(200);
+    ASSERT_EQ(testsupport::Boxes().size(), 1u);
+    EXPECT_EQ(testsupport::Boxes()[0].text, "Region Error");
+    EXPECT_EQ(testsupport::Boxes()[0].caption, "Error");
+}
+
+namespace {
+
+// Reserves the free address space in blocks of 1 MB and up for the scope, so
+// that no buffer of a few megabytes can be had while it lives.
+class AddressSpaceTaken {
+public:
+    AddressSpaceTaken()
+    {
+        for (SIZE_T block = SIZE_T(256) << 20; block >= (SIZE_T(1) << 20); block /= 2)
+            while (void* p = VirtualAlloc(nullptr, block, MEM_RESERVE, PAGE_NOACCESS)) taken_.push_back(p);
+    }
+    ~AddressSpaceTaken()
+    {
+        for (void* p : taken_) VirtualFree(p, 0, MEM_RELEASE);
+    }
+    AddressSpaceTaken(const AddressSpaceTaken&) = delete;
+    AddressSpaceTaken& operator=(const AddressSpaceTaken&) = delete;
+
+private:
+    std::vector<void*> taken_;
+};
+
+}  // namespace
+
+// Buffers that cannot be had leave every set as it was, and say so.
+TEST_F(RecordingTest, SetsThatCannotBeAllocatedLeaveTheChartAsItWas)
+{
+    TorvelDv* chart = NewChart("Memory");
+    chart->SetCount = 2;
+    chart->GenFloatData(2);
+    chart->Sets[1]->PenColor = RGB(7, 7, 7);
+    chart->PutData(1, 0.0f, 3.0f);
+    CHDataFloat* sets[2] = {chart->Sets[0], chart->Sets[1]};
+    const float* values = chart->Sets[1]->Values;
+    bool resized = true, remade = true;
+    {
+        AddressSpaceTaken taken;
+        resized = chart->ResizeSets(CHDataFloat::MaxCapacity);
+        chart->Capacity = CHDataFloat::MaxCapacity;
+        remade = chart->RemakeSets(2);
+        chart->GenFloatData(2);
+    }
+    chart->Capacity = 10000;
+    EXPECT_FALSE(resized);
+    EXPECT_FALSE(remade);
+    EXPECT_EQ(chart->SetsInUse, 2);
+    EXPECT_EQ(chart->Sets[0], sets[0]);
+    EXPECT_EQ(chart->Sets[1], sets[1]);
+    EXPECT_EQ(chart->Sets[1]->Values, values);
+    EXPECT_EQ(chart->Sets[1]->Capacity, 10000);
+    EXPECT_EQ(chart->Sets[1]->Position, 1);
+    EXPECT_FLOAT_EQ(chart->Sets[1]->GetValue(0), 3.0f);
+    testsupport::PumpMessages(100);
+    ASSERT_EQ(testsupport::Boxes().size(), 1u) << "GenFloatData reports it";
+    EXPECT_EQ(testsupport::Boxes()[0].text, "Not enough memory for data sets of 1000000 points");
+
+    // With memory to be had, the same calls succeed.
+    EXPECT_TRUE(chart->ResizeSets(20000));
+    EXPECT_EQ(chart->Sets[1]->Capacity, 20000);
+    EXPECT_EQ(chart->Sets[1]->Position, 0);
 }
