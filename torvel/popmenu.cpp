@@ -1,6 +1,7 @@
 #include "popmenu.h"
 
 #include "appbase.h"
+#include "fonts.h"
 #include "pens.h"
 #include "record.h"
 #include "textline.h"
@@ -122,14 +123,8 @@ ZNPopMenu* ZNPopFrame::AddMenuItem(const char* caption, int command)
 
 void ZNPopFrame::BuildMenuFont(LOGFONTA& font) const
 {
-    font = {};
-    font.lfHeight = FontSpec.height;
-    font.lfWidth = FontSpec.width;
-    font.lfOrientation = FontSpec.orientation;
-    font.lfWeight = FontSpec.weight;
-    font.lfItalic = FontSpec.italic;
-    font.lfCharSet = FontSpec.charset;
-    CopyText(font.lfFaceName, FontSpec.face);
+    font = FontSettingsOf(FontSpec.height, FontSpec.width, FontSpec.orientation, FontSpec.weight, FontSpec.italic,
+                          FontSpec.charset, FontSpec.face, sizeof FontSpec.face);
 }
 
 int ZNPopFrame::Rows(ZNPopMenu** out, int max) const

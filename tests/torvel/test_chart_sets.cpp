@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -22,6 +21,7 @@ namespace {
 using testsupport::Dib;
 
 const COLORREF White = RGB(255, 255, 255);
+const COLORREF Red = RGB(255, 0, 0);
 
 template <class T>
 T At(const std::vector<uint8_t>& bytes, size_t offset)
@@ -45,22 +45,6 @@ std::vector<uint8_t> SavedImage(const Set& set, const std::string& path)
     const_cast<Set&>(set).SaveImage(file, 0);
     CloseHandle(file);
     return testsupport::ReadFileBytes(path);
-}
-
-// The box of the pixels that are not white.
-Dib::Extent Ink(const Dib& dib)
-{
-    Dib::Extent e;
-    for (int y = 0; y < dib.height(); ++y)
-        for (int x = 0; x < dib.width(); ++x)
-            if (dib.pixel(x, y) != White) {
-                ++e.count;
-                e.left = std::min(e.left, x);
-                e.right = std::max(e.right, x);
-                e.top = std::min(e.top, y);
-                e.bottom = std::max(e.bottom, y);
-            }
-    return e;
 }
 
 // Both integer kinds alike: make, put, look at the buffer.
@@ -217,9 +201,9 @@ TEST(ChartSetTest, YMaxTextLeftAlignedAndCentred)
     } cases[] = {{&CHDataFloat::DrawYMaxText, true}, {&CHDataFloat::DrawYMinText, false}};
     for (const Case& c : cases) {
         Dib dib(200, 56);
-        ASSERT_EQ(Ink(dib).count, 0);
-        (set.*c.draw)(dib.dc(), box, RGB(200, 0, 0));
-        Dib::Extent ink = Ink(dib);
+        ASSERT_EQ(dib.count(Red), 0);
+        (set.*c.draw)(dib.dc(), box, Red);
+        Dib::Extent ink = dib.extent(Red);
         ASSERT_GT(ink.count, 0);
         EXPECT_GE(ink.left, box.left);
         EXPECT_LT(ink.right, box.right);
@@ -231,7 +215,6 @@ TEST(ChartSetTest, YMaxTextLeftAlignedAndCentred)
         }
         int middle = (ink.top + ink.bottom) / 2;
         EXPECT_NEAR(middle, (box.top + box.bottom) / 2, 4) << "vertically centred";
-        EXPECT_GT(dib.extent(RGB(200, 0, 0)).count, 0) << "in the colour given";
     }
 }
 
@@ -242,10 +225,9 @@ TEST(ChartSetTest, LineByIndexSpacesSamplesEvenly)
     const float values[] = {10, 60, 10, 60};
     for (int i = 0; i < 4; ++i) set.PutSample({float(i), values[i]});
     const RECT plot = {0, 0, 100, 100};
-    const COLORREF red = RGB(255, 0, 0);
     auto draw = [&](bool byIndex) {
         auto dib = std::make_unique<Dib>(120, 110);
-        HPEN pen = CreatePen(PS_SOLID, 1, red);
+        HPEN pen = CreatePen(PS_SOLID, 1, Red);
         HGDIOBJ old = SelectObject(dib->dc(), pen);
         if (byIndex) set.PlotByIndex(dib->dc(), plot, 10, 0, 0);
         else set.PlotXY(dib->dc(), plot, 10, 0, 0);
@@ -254,22 +236,22 @@ TEST(ChartSetTest, LineByIndexSpacesSamplesEvenly)
         return dib;
     };
     auto byTime = draw(false);
-    EXPECT_LT(byTime->extent(red).right, 5) << "by time the four samples lie at x 0 to 3";
+    EXPECT_LT(byTime->extent(Red).right, 5) << "by time the four samples lie at x 0 to 3";
 
     auto byIndex = draw(true);
     EXPECT_EQ(set.XScale, 1.0f);
     EXPECT_EQ(set.YScale, 1.0f);
-    EXPECT_EQ(byIndex->pixel(0, 90), red) << "the line starts at the left edge, level with the first sample";
-    EXPECT_EQ(byIndex->pixel(25, 90), red);
-    EXPECT_EQ(byIndex->pixel(50, 40), red);
-    EXPECT_EQ(byIndex->pixel(75, 90), red);
-    int right = byIndex->extent(red).right;
+    EXPECT_EQ(byIndex->pixel(0, 90), Red) << "the line starts at the left edge, level with the first sample";
+    EXPECT_EQ(byIndex->pixel(25, 90), Red);
+    EXPECT_EQ(byIndex->pixel(50, 40), Red);
+    EXPECT_EQ(byIndex->pixel(75, 90), Red);
+    int right = byIndex->extent(Red).right;
     EXPECT_TRUE(right == 99 || right == 100) << right << ": the last sample lies at x max";
 
     CHDataFloat empty(1.0f, 1.0f, 10, 100.0f, 0.0f, 100.0f, 0.0f, "CHData Float");
     auto none = std::make_unique<Dib>(120, 110);
     empty.PlotByIndex(none->dc(), plot, 10, 0, 0);
-    EXPECT_EQ(Ink(*none).count, 0) << "no samples, no line";
+    EXPECT_EQ(none->count(White), none->width() * none->height()) << "no samples, no line";
 }
 
 TEST(ChartSetTest, NowLabelsAreTheClockTimeNow)
