@@ -144,6 +144,8 @@ public:
     // n test samples in set 0 at times 0 to n - 1.
     void AddArrayData(int n);
     CHDataFloat* Set(int i) const { return i >= 0 && i < SetsInUse && i < MaxSets ? Sets[i] : nullptr; }
+    // One new set in slot 0, the only one in use.
+    void GenFloatData() { GenFloatData(1); }
 
     // View.
     void SetViewPort(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);

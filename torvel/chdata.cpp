@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "fileio.h"
 #include "iobase.h"
@@ -196,6 +197,11 @@ void CHDataFloat::GetXMaxTextSize(HDC dc, SIZE* size) const
     GetTextExtentPoint32A(dc, XMaxText, int(strnlen(XMaxText, sizeof XMaxText)), size);
 }
 
+void CHDataFloat::DrawYMaxText(HDC dc, RECT rect, COLORREF color) const
+{
+    DrawLabel(dc, YMaxText, rect, color, DT_LEFT);
+}
+
 void CHDataFloat::DrawYMinText(HDC dc, RECT rect, COLORREF color) const
 {
     DrawLabel(dc, YMinText, rect, color, DT_RIGHT);
@@ -234,6 +240,16 @@ void CHDataFloat::DrawSpan(HDC dc, int dx, int dy, float t1, float t0, COLORREF 
 
 void CHDataFloat::PlotXY(HDC dc, RECT plot, int gridCount, int dx, int dy)
 {
+    Plot(dc, plot, gridCount, dx, dy, false);
+}
+
+void CHDataFloat::PlotByIndex(HDC dc, RECT plot, int gridCount, int dx, int dy)
+{
+    Plot(dc, plot, gridCount, dx, dy, true);
+}
+
+void CHDataFloat::Plot(HDC dc, RECT plot, int gridCount, int dx, int dy, bool byIndex)
+{
     int width = plot.right - plot.left;
     int height = plot.bottom - plot.top;
     if (YRange == 0.0f || XRange == 0.0f || width == 0 || height == 0 || gridCount <= 0) return;
@@ -242,7 +258,7 @@ void CHDataFloat::PlotXY(HDC dc, RECT plot, int gridCount, int dx, int dy)
     int n = Position < Entries() ? Position : Entries();
     for (int i = 0; i < n; ++i) {
         float yOffset = (Values[i] - YMin) * YScale;
-        float xOffset = (Times[i] - XMin) * XScale;
+        float xOffset = byIndex ? float(i + 1) * XMax / float(n) * XScale : (Times[i] - XMin) * XScale;
         int px = int(float(plot.left) + xOffset);
         int py = int(float(plot.bottom) - yOffset);
         if (i == 0) MoveToEx(dc, plot.left, py, nullptr);
@@ -277,6 +293,15 @@ void CHDataFloat::SetClockLabels(uint32_t start)
     ClockText(XMinText, sizeof XMinText, start, XMin);
 }
 
+void CHDataFloat::SetNowLabels(float divisor, int)
+{
+    uint32_t now = uint32_t(std::time(nullptr));
+    std::memset(XMinText, 0, sizeof XMinText);
+    ClockText(XMaxText, sizeof XMaxText, now, 0.0f);
+    if (XMin < 0.0f) XMin = 0.0f;
+    ClockText(XMinText, sizeof XMinText, now, XMin / (divisor != 0.0f ? divisor : 1.0f));
+}
+
 void CHDataFloat::GetMinMax(float& max, float& min) const
 {
     int n = Position < Entries() ? Position : Entries();
@@ -302,7 +327,23 @@ bool CHDataFloat::ReadSample(ChartSample& sample, HANDLE file)
 }
 
 // ---------------------------------------------------------------------------
-// Integer sets: the record only, no buffer.
+// Integer sets. Made: a zeroed buffer of capacity entries (none when it
+// cannot be had: the set then takes no values). Loaded: the record only.
+
+template <class Set, class Value>
+void MakeIntegerSet(Set& set, int capacity, Value max, Value min, const char* desc)
+{
+    set.SetType(Set::Type);
+    set.SetSize(Set::Size);
+    set.SetDesc(desc);
+    set.Capacity = ClampCapacity(capacity);
+    set.Buffer = set.Capacity > 0 ? new (std::nothrow) Value[size_t(set.Capacity)]() : nullptr;
+    if (!set.Buffer) set.Capacity = 0;
+    set.Max = max;
+    set.Min = min;
+    std::snprintf(set.MaxText, sizeof set.MaxText, "%d", int(max));
+    std::snprintf(set.MinText, sizeof set.MinText, "%d", int(min));
+}
 
 template <class Set>
 void LoadIntegerSet(Set& set, HANDLE file, const char* name)
@@ -315,6 +356,44 @@ void LoadIntegerSet(Set& set, HANDLE file, const char* name)
     TerminateText(set.MinText);
 }
 
+template <class Set, class Value>
+void PutInteger(Set& set, Value value)
+{
+    if (!set.Buffer || set.Capacity < 1) return;
+    if (++set.Position > set.Capacity - 1 || set.Position < 0) set.Position = 0;
+    set.Buffer[set.Position] = value;
+}
+
+template <class Set>
+SIZE MaxTextSize(const Set& set, HDC dc)
+{
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, set.MaxText, int(strnlen(set.MaxText, sizeof set.MaxText)), &size);
+    return size;
+}
+
+CHDataShort::CHDataShort(float, float, int capacity, int16_t max, int16_t min, float, float, const char* desc)
+{
+    MakeIntegerSet(*this, capacity, max, min, desc);
+}
+
 CHDataShort::CHDataShort(HANDLE file) { LoadIntegerSet(*this, file, "short data"); }
 
+CHDataShort::~CHDataShort() { delete[] Buffer; }
+
+void CHDataShort::PutShort(int, int16_t value) { PutInteger(*this, value); }
+
+SIZE CHDataShort::GetMaxTextSize(HDC dc) const { return MaxTextSize(*this, dc); }
+
+CHDataInt::CHDataInt(float, float, int capacity, int32_t max, int32_t min, float, float, const char* desc)
+{
+    MakeIntegerSet(*this, capacity, max, min, desc);
+}
+
 CHDataInt::CHDataInt(HANDLE file) { LoadIntegerSet(*this, file, "int data"); }
+
+CHDataInt::~CHDataInt() { delete[] Buffer; }
+
+void CHDataInt::PutInt(int, int32_t value) { PutInteger(*this, value); }
+
+SIZE CHDataInt::GetMaxTextSize(HDC dc) const { return MaxTextSize(*this, dc); }

@@ -1,7 +1,7 @@
 // Chart data sets: the samples of one connected canvas object in a ring
 // buffer, the view limits of the chart axes with their label texts, and the
 // pen of the set's line. A set is a member record of its chart (type 17, 164
-// bytes); the integer kinds (18, 19) are only ever read from a profile.
+// bytes); no chart makes or claims the integer kinds (18, 19).
 #pragma once
 
 #include <windows.h>
@@ -48,6 +48,8 @@ public:
     void BuildLink() override;
     // The whole image.
     void NSaveToFile(HANDLE file, int mode) override;
+    // The same image, under the name every set kind gives it.
+    void SaveImage(HANDLE file, int mode) { NSaveToFile(file, mode); }
 };
 
 RECORD_SIZE(CHData, 84);
@@ -94,6 +96,8 @@ public:
 
     void GetYMaxTextSize(HDC dc, SIZE* size) const;
     void GetXMaxTextSize(HDC dc, SIZE* size) const;
+    // Left-aligned; the y min text right-aligned, the x texts left-aligned.
+    void DrawYMaxText(HDC dc, RECT rect, COLORREF color) const;
     void DrawYMinText(HDC dc, RECT rect, COLORREF color) const;
     void DrawXMaxText(HDC dc, RECT rect, COLORREF color) const;
     void DrawXMinText(HDC dc, RECT rect, COLORREF color) const;
@@ -102,11 +106,17 @@ public:
     void DrawSpan(HDC dc, int dx, int dy, float t1, float t0, COLORREF color, RECT plot) const;
     // The line by time in the plot (lines outside are cut by the caller's clip).
     void PlotXY(HDC dc, RECT plot, int gridCount, int dx, int dy);
+    // The same line with the samples evenly spaced by index: sample i at
+    // (i + 1) / position of x max.
+    void PlotByIndex(HDC dc, RECT plot, int gridCount, int dx, int dy);
 
     void SetScales(float yMax, float yMin, float xMax, float xMin);
     void SetClockScales(float yMax, float yMin, float xMax, float xMin, uint32_t start);
     // x texts as the clock times of start + the limits (x min clamped to 0).
     void SetClockLabels(uint32_t start);
+    // x max text the clock time now, x min text that of now + x min / divisor
+    // (x min clamped to 0; a divisor of 0 counts as 1).
+    void SetNowLabels(float divisor, int unused = 0);
     // Widens max and min over the held values.
     void GetMinMax(float& max, float& min) const;
     // The newest sample's time, or false when none is held.
@@ -124,6 +134,7 @@ public:
 
 private:
     void Allocate();
+    void Plot(HDC dc, RECT plot, int gridCount, int dx, int dy, bool byIndex);
     void Ranges();
     void ValueTexts();
 };
@@ -140,20 +151,34 @@ RECORD_FIELD(CHDataFloat, YMinText, 134);
 RECORD_FIELD(CHDataFloat, XMaxText, 144);
 RECORD_FIELD(CHDataFloat, XMinText, 154);
 
-// Integer sets: read from a profile only (nothing makes or claims them).
+// Integer sets: values without time stamps in a ring of capacity entries.
+// A set read from a profile has no buffer and takes no values.
 class CHART_API CHDataShort : public CHData {
 public:
-    int16_t* Buffer = nullptr;
+    int16_t* Buffer = nullptr;         // capacity entries (run-time value)
     int16_t Max = 0, Min = 0;
-    char MaxText[10] = {};
+    char MaxText[10] = {};             // "%d"
     char MinText[10] = {};
     uint8_t Unused[20] = {};
 
     enum { Type = 18, Size = 132 };
+    CHDataShort(float, float, int capacity, int16_t max, int16_t min, float, float, const char* desc);
     explicit CHDataShort(HANDLE file);
+    ~CHDataShort() override;
+
+    // Ring write: the position moves on (to 0 past the last entry), then the
+    // value goes to the entry it names, so a fresh set's first value lands in entry 1.
+    void PutShort(int unused, int16_t value);
+    // The extent of the max text.
+    SIZE GetMaxTextSize(HDC dc) const;
 };
 RECORD_SIZE(CHDataShort, 132);
+RECORD_FIELD(CHDataShort, Buffer, 84);
+RECORD_FIELD(CHDataShort, Max, 88);
+RECORD_FIELD(CHDataShort, Min, 90);
 RECORD_FIELD(CHDataShort, MaxText, 92);
+RECORD_FIELD(CHDataShort, MinText, 102);
+RECORD_FIELD(CHDataShort, Unused, 112);
 
 class CHART_API CHDataInt : public CHData {
 public:
@@ -164,7 +189,17 @@ public:
     uint8_t Unused[20] = {};
 
     enum { Type = 19, Size = 136 };
+    CHDataInt(float, float, int capacity, int32_t max, int32_t min, float, float, const char* desc);
     explicit CHDataInt(HANDLE file);
+    ~CHDataInt() override;
+
+    void PutInt(int unused, int32_t value);
+    SIZE GetMaxTextSize(HDC dc) const;
 };
 RECORD_SIZE(CHDataInt, 136);
+RECORD_FIELD(CHDataInt, Buffer, 84);
+RECORD_FIELD(CHDataInt, Max, 88);
+RECORD_FIELD(CHDataInt, Min, 92);
 RECORD_FIELD(CHDataInt, MaxText, 96);
+RECORD_FIELD(CHDataInt, MinText, 106);
+RECORD_FIELD(CHDataInt, Unused, 116);
