@@ -40,7 +40,9 @@ void WCTCP000Dv::Draw(HWND window, int dx, int dy, int layerA, int layerB)
         char counters[64];
         std::snprintf(counters, sizeof counters, "S:%d  R:%d RTO:%d", int(SentCount), int(ReplyCount),
                       int(RtoCount));
-        UINT align = SetTextAlign(dc, TA_LEFT | TA_TOP);
+        // Standing on the body's left-bottom corner, inside the body, whose
+        // fill wipes the last counters at every redraw.
+        UINT align = SetTextAlign(dc, TA_LEFT | TA_BOTTOM);
         TextOutA(dc, r.left, r.bottom, counters, lstrlenA(counters));
         SetTextAlign(dc, align);
     }

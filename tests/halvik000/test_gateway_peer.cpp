@@ -7,6 +7,8 @@
 #include <string>
 
 #include "callout.h"
+#include "cdvbdata.h"
+#include "wbtntcp1.h"
 #include "errors.h"
 #include "fujipanel.h"
 #include "gateway_dialogs.h"
@@ -328,6 +330,9 @@ TEST_F(GatewayPeer, SavedScreenReloadsAndPolls)
 {
     gateway->Disconnect();
     unit1->MoveToPos(nullptr, 300, 300, -1, -1, 0, 0);
+    auto* button = new WBTNTCP1(host.hwnd(), 500, 400, 60, 30, "Status", gateway, gw::PollStatus, 0);
+    button->BitIO->SetMessageId(9);
+    AddToarray(button);
     {
         // The units stand before their gateway in the file.
         EngineGuard lock;
@@ -349,6 +354,10 @@ TEST_F(GatewayPeer, SavedScreenReloadsAndPolls)
     }
     EXPECT_EQ(gateways, 1);
     EXPECT_EQ(units, 2);
+    std::vector<int32_t> types = testsupport::RecordTypes(testsupport::ProfileRecords(bytes));
+    auto at = std::find(types.begin(), types.end(), int32_t(WBTNTCP1::Type));
+    ASSERT_TRUE(at != types.end() && at + 1 != types.end());
+    EXPECT_EQ(at[1], int32_t(WIOBitDevice::Type));   // the button's bit point right after it
 
     // Units before their gateway in the canvas list claim all the same.
     ASSERT_EQ(LoadProfile("gateway.prf", host.hwnd()), 1);
@@ -360,6 +369,15 @@ TEST_F(GatewayPeer, SavedScreenReloadsAndPolls)
     }
     ASSERT_NE(gateway, nullptr);
     ASSERT_EQ(loaded.size(), 2u);
+    // Every record was claimed: the button took its bit point back.
+    for (Persist* p : PersArray) EXPECT_EQ(p, nullptr);
+    WBTNTCP1* reloadedButton = nullptr;
+    for (APPOBJ* o : ::array)
+        if (auto* b = dynamic_cast<WBTNTCP1*>(o)) reloadedButton = b;
+    ASSERT_NE(reloadedButton, nullptr);
+    ASSERT_NE(reloadedButton->BitIO, nullptr);
+    EXPECT_EQ(reloadedButton->BitIO->MID(), 9);
+    EXPECT_EQ(reloadedButton->CmdKind, gw::PollStatus);
     unit1 = loaded[0]->StationId == 1 ? loaded[0] : loaded[1];
     unit2 = loaded[0]->StationId == 1 ? loaded[1] : loaded[0];
     EXPECT_EQ(unit2->StationId, 2);

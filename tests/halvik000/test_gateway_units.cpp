@@ -524,8 +524,8 @@ TEST_F(GatewayUnits, EntryPointsMenuAndExport)
 
 // The gateway's nine lamps show the port-status bits of the last reply, by
 // pixels: 0x0105 lights "R3 Level", "R3 Temp" and "R1 Temp" (0x0000FF) and
-// leaves the other six dark (0x000080); the counters text stands below the
-// body's left-bottom corner.
+// leaves the other six dark (0x000080); the counters text stands on the
+// body's left-bottom corner, inside the body.
 TEST_F(GatewayUnits, GatewayLampsShowThePortStatus)
 {
     gateway->MoveToPos(nullptr, 20, 30, -1, -1, 0, 0);
@@ -547,9 +547,14 @@ TEST_F(GatewayUnits, GatewayLampsShowThePortStatus)
             COLORREF want = (c.bits >> i) & 1 ? RGB(255, 0, 0) : RGB(128, 0, 0);
             EXPECT_EQ(dib.pixel(20 + lamps[i].x + 76, 30 + lamps[i].y + 12), want) << c.status << " lamp " << i;
         }
-        // The counters: black text in the rows just below the body.
-        RECT below = {20, 130, 220, 146};
-        EXPECT_GT(dib.extent(RGB(0, 0, 0), below).count, 0) << c.status;
+        // The counters: black text in the body's bottom rows, from its left
+        // edge, inside its inner frame; nothing below the body.
+        RECT inside = {24, 112, 220, 126};
+        testsupport::Dib::Extent text = dib.extent(RGB(0, 0, 0), inside);
+        EXPECT_GT(text.count, 0) << c.status;
+        EXPECT_LT(text.left, 30) << c.status;
+        RECT below = {20, 130, 220, 150};
+        EXPECT_EQ(dib.extent(RGB(0, 0, 0), below).count, 0) << c.status;
     }
 }
 
