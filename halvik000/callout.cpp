@@ -204,16 +204,18 @@ void APCalloutFrame::CheckCallout(HWND window, int x, int y, int dx, int dy)
 
 void APCalloutFrame::RunCallout(HWND window, int x, int y, int dx, int dy)
 {
-    // Whatever is hit (or nothing), the menu closes and the screen takes
-    // clicks again.
-    APCMenu* chosen = nullptr;
-    for (APCMenu* item = LastItem; item; item = item->Next)
-        if (item->CheckActiveStatus(x, y, dx, dy)) chosen = item;
+    // Every item under the point runs; whatever is hit (or nothing), the
+    // menu closes and the screen takes clicks again.
+    for (APCMenu* item = LastItem; item; item = item->Next) {
+        if (!item->CheckActiveStatus(x, y, dx, dy)) continue;
+        CDvFirmware* firmware = item->Action ? item->Action->CDvOwn : nullptr;
+        auto* gateway = firmware ? dynamic_cast<WCTCP000Dv*>(firmware->CDvOwn) : nullptr;
+        if (gateway) gateway->ExecuteCmd(window, item->Command(), uint8_t(item->Station), item->Unit);
+        HideMenuFrame(window);
+        AppState = 2;
+    }
     HideMenuFrame(window);
     AppState = 2;
-    if (!chosen || !chosen->Action || !chosen->Action->CDvOwn) return;
-    auto* gateway = dynamic_cast<WCTCP000Dv*>(chosen->Action->CDvOwn->CDvOwn);
-    if (gateway) gateway->ExecuteCmd(window, chosen->Command(), uint8_t(chosen->Station), AsData(chosen->Unit));
 }
 
 void APCalloutFrame::MoveToPos(HWND window, int x, int y, int, int, int dx, int dy)

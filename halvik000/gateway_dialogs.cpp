@@ -53,6 +53,7 @@ void SetNumber(HWND dialog, int id, long value)
 class GatewayConnectDialog : public Dlg1 {
 public:
     enum { Address1 = 1001, Address4 = 1004, PortId = 1005, DebugId = 1006, IntervalId = 1008 };
+    enum : long { MaxPollSeconds = 2147483 };
 
     GatewayConnectDialog(WCTCP000Dv* gateway, HWND target) : Dlg1("IDD_DIALOG3"), gateway_(gateway), target_(target) {}
 
@@ -66,11 +67,17 @@ public:
 
     bool DoOk(HWND window) override
     {
+        // The poll timer counts milliseconds in 31 bits: what does not fit
+        // is refused before anything is taken.
+        long seconds = FieldNumber(window, IntervalId, 7);
+        if (seconds < 0 || seconds > MaxPollSeconds) {
+            ShowMessageBox(window, "Poll Interval: enter 0 to 2147483 seconds.", "Connect to TCP/IP",
+                           MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
         for (int i = 0; i < 4; ++i) gateway_->m_IPAddress[i] = uint8_t(FieldNumber(window, Address1 + i, 3));
         gateway_->m_Port = uint16_t(FieldNumber(window, PortId, 5));
         GatewayDebugLevel = uint8_t(FieldNumber(window, DebugId, 4));
-        long seconds = FieldNumber(window, IntervalId, 7);
-        if (seconds < 0) seconds = 0;
         EvTimer = int(seconds * 1000);
         gateway_->Ev_Timer = EvTimer;
         Result = gateway_->Connect(target_) ? 1 : 0;
@@ -107,16 +114,15 @@ public:
     {
         gw::PYX4* model = unit_->Model();
         if (!model) return true;
-        gw::PYX4 probe = *model;
-        CopyText(probe.SetValueText, FieldText(window, SetpointId, 5).c_str());
-        uint8_t data[gw::SetValueBytes];
-        if (!probe.SetValueData(data)) {
-            char text[96];
-            std::snprintf(text, sizeof text, "Enter a set value from %g to %g", double(model->Low), double(model->High));
-            ShowMessageBox(window, text, "Adjust SV", MB_OK | MB_ICONEXCLAMATION);
+        // The whole text, as the operator sees it: sent exactly, or refused.
+        std::string typed = FieldText(window, SetpointId, 63);
+        std::string refusal = model->SetValueRefusal(typed.c_str());
+        if (!refusal.empty()) {
+            ShowMessageBox(window, refusal.c_str(), "Adjust SV", MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
-        std::memcpy(model->SetValueText, probe.SetValueText, sizeof model->SetValueText);
+        size_t first = typed.find_first_not_of(" \t");
+        CopyText(model->SetValueText, typed.substr(first, typed.find_last_not_of(" \t") + 1 - first).c_str());
         OkPressed = 1;
         Result = 1;
         return true;

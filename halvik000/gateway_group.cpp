@@ -8,7 +8,7 @@
 #include "qvx2remdv.h"
 #include "wctcp000dv.h"
 
-QVX2RemDv* UnitOf(CDvData* data)
+QVX2RemDv* UnitOf(const void* data)
 {
     if (!data) return nullptr;
     const void* wanted = data;
@@ -20,7 +20,7 @@ QVX2RemDv* UnitOf(CDvData* data)
 void CDvTcpFwGrp::ProcMsg(HWND, uint8_t kind, uint8_t, uint16_t, CDvData* data)
 {
     if (!Device) return;
-    WatchBlock.ReplyMessage = GatewayPollReply;
+    Device->Link->SetReplyMessage(GatewayPollReply);
     if (!gw::IsPolledKind(kind)) return;
     Device->SendKind(kind, UnitOf(data));
 }
@@ -28,9 +28,9 @@ void CDvTcpFwGrp::ProcMsg(HWND, uint8_t kind, uint8_t, uint16_t, CDvData* data)
 void CDvTcpFwGrp::ChkMsg(HWND window, uint8_t kind, int32_t, uint16_t, CDvData* data)
 {
     // Only a reply that is there is read: the UI thread never waits here.
-    if (!Device || !ReplyWaiting(Device->Socket)) return;
+    if (!Device || !Device->Link->ReplyWaiting()) return;
     uint8_t reply[ReplyBufferSize] = {};
-    int n = ReadReply(Device->Socket, reply, ReplyBufferSize);
+    int n = Device->Link->Read(reply, ReplyBufferSize);
     ++ReplyCount;
     if (n > 0 && gw::IsRemoteTimeout(reply, n)) ++RtoCount;
     if (GatewayDebugLevel == 3 && n > 0) DumpFrameLog(reply, n);

@@ -22,5 +22,5 @@ public:
 
 // A request's or command's data as the remote unit it names: only an object
 // of the canvas list that is a unit; null for anything else.
-HALVIK_API QVX2RemDv* UnitOf(CDvData* data);
+HALVIK_API QVX2RemDv* UnitOf(const void* data);
 inline CDvData* AsData(QVX2RemDv* unit) { return reinterpret_cast<CDvData*>(unit); }

@@ -12,11 +12,22 @@
 #include "globals.h"
 #include "menuarray.h"
 #include "profile.h"
+#include "pyx4.h"
 #include "qvx2remdv.h"
 #include "wbtntcp1.h"
 #include "wctcp000dv.h"
 
 HINSTANCE hHalvikInst = nullptr;
+
+namespace {
+
+// The register model's trace lines go to the frame trace at level 3.
+void TraceModel(const char* text)
+{
+    if (GatewayDebugLevel == 3) TraceLine(text);
+}
+
+}  // namespace
 HINSTANCE hHalvikRes = nullptr;
 
 const char* IniFileName() { return ZNEnvironment == 0 ? "Velkin.ini" : "Kavrun.ini"; }
@@ -50,14 +61,13 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
     InitCommonControlsEx(&controls);
     hHalvikInst = instance;
     if (reason == DLL_PROCESS_ATTACH) {
-        WatchBlock.Socket = INVALID_SOCKET;
         OpenGatewayTrace();
+        gw::ModelTrace = TraceModel;
         AddMenuArrayItems(new MenuClass(int(WCTCP000Dv::Type), "Nordane Ethernet Gateway"));
         hHalvikRes = LoadLibraryA("Sefrin.dll");
     } else if (reason == DLL_PROCESS_DETACH) {
-        // A connection still open here (the gateway was never deleted) is
-        // abandoned, not waited for.
-        if (!reserved) AbandonGatewayConnection();
+        // Connections end with their gateways; nothing is waited for here.
+        if (!reserved) EndReports();
         CloseGatewayTrace();
     }
     return TRUE;

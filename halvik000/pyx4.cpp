@@ -1,6 +1,7 @@
 #include "pyx4.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,6 +44,8 @@ const RangeRow PYX4RangeTable[33] = {
     {0x40, 0, 0, -1999, 9999, -1999, 9999, "DC 1-5V"},
     {0x41, 0, 0, -1999, 9999, -1999, 9999, "DC 0-5V"},
 };
+
+void (*ModelTrace)(const char* text) = nullptr;
 
 int16_t ReadWord(const uint8_t* bytes) { return int16_t(uint16_t(bytes[0] << 8 | bytes[1])); }
 
@@ -116,6 +119,7 @@ void PYX4::LookupRange(RangeRecord& record)
     for (const RangeRow& row : PYX4RangeTable) {
         if (row.code != record.code) continue;
         CopyText(record.name, row.name);
+        RangeRead = true;
         bool oneDecimal = (record.unit >> 4) == 1;
         switch (record.unit & 0x0F) {
         case 0:
@@ -152,6 +156,7 @@ void PYX4::LookupRange(RangeRecord& record)
 
 void PYX4::DecodeAlarms(const uint8_t* values)
 {
+    if (ModelTrace) ModelTrace("Obtain Alarms  ");
     Alarm1 = values[0] & 0x01;
     Alarm2 = (values[0] >> 4) & 0x01;
 }
@@ -177,6 +182,45 @@ bool PYX4::SetValueData(uint8_t out[4]) const
     out[2] = uint8_t(scaled >> 8);
     out[3] = uint8_t(scaled);
     return true;
+}
+
+int PYX4::ShownDecimals() const
+{
+    if (Linear) return Decimals >= 0 && Decimals <= 2 ? Decimals : 1;
+    return Scale >= 10.0f ? 1 : 0;
+}
+
+std::string PYX4::SetValueRefusal(const char* text) const
+{
+    if (!RangeRead) return "The unit's range has not been read yet: no set value can be sent.";
+    std::string typed = text ? text : "";
+    while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) typed.pop_back();
+    size_t first = typed.find_first_not_of(" \t");
+    typed = first == std::string::npos ? std::string() : typed.substr(first);
+    double value = 0;
+    if (typed.empty() || !ParseNumber(typed.c_str(), value)) return "Enter the set value as a number.";
+    if (typed.size() >= sizeof SetValueText) return "The set value is too long.";
+    char text2[160];
+    double lo = Low < High ? Low : High, hi = Low < High ? High : Low;
+    if (value < lo || value > hi || Span == 0) {
+        std::snprintf(text2, sizeof text2, "Enter a set value from %g to %g.", lo, hi);
+        return text2;
+    }
+    int decimals = ShownDecimals();
+    double unit = decimals == 0 ? 1.0 : decimals == 1 ? 10.0 : 100.0;
+    double steps = value * unit;
+    const char* step = decimals == 0 ? "whole numbers" : decimals == 1 ? "steps of 0.1" : "steps of 0.01";
+    if (std::fabs(steps - std::round(steps)) > 1e-6 * (1 + std::fabs(steps))) {
+        std::snprintf(text2, sizeof text2, "The unit takes set values in %s.", step);
+        return text2;
+    }
+    // What the controller will hold, shown as the unit shows it.
+    double held = ToEngineering(ToRaw(value, Low, Span), Span, Low);
+    if (std::round(held * unit) != std::round(steps)) {
+        std::snprintf(text2, sizeof text2, "The unit cannot hold %s exactly.", typed.c_str());
+        return text2;
+    }
+    return std::string();
 }
 
 }  // namespace gw

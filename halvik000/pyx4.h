@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace gw {
 
@@ -38,6 +39,10 @@ struct RangeRow {
     const char* name;
 };
 extern const RangeRow PYX4RangeTable[33];
+
+// Where the model writes its trace lines ("Obtain Alarms"); set by the
+// plug-in, which traces them at debug level 3. None: nothing is written.
+extern void (*ModelTrace)(const char* text);
 
 // Signed 16-bit value, high byte first.
 int16_t ReadWord(const uint8_t* bytes);
@@ -77,6 +82,7 @@ public:
     int32_t LampFlag2 = 0;
     char Title[20] = {};
     bool ValuesRead = false;   // a display reply was accepted
+    bool RangeRead = false;    // a range reply named a range of the table
 
     // Each takes the value bytes of an accepted reply (reply byte 4 on).
     void DecodeProcess(const uint8_t* values);
@@ -89,6 +95,15 @@ public:
     // the second value text. False (nothing to send) unless the set value is
     // a number within the range and the second value, when given, a number.
     bool SetValueData(uint8_t out[4]) const;
+
+    // Decimal places the unit shows its values with (0 to 2).
+    int ShownDecimals() const;
+    // Why `text` cannot go out as the set value exactly as typed, or empty
+    // when it can: the range must have been read, and the text must be one
+    // number that fits the set-value text, lies within the range and is a
+    // step of the unit's display that the raw register value carries, so
+    // that the controller holds what the operator sees.
+    std::string SetValueRefusal(const char* text) const;
 };
 
 }  // namespace gw

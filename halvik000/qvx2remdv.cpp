@@ -27,6 +27,7 @@
 #include "rqthread.h"
 #include "wctcp000dv.h"
 #include "wiomsg.h"
+#include "wprop.h"
 
 const StoredForm QVX2RemDv::Stored = {int(sizeof(QVX2RemDv)), QVX2RemDv::RecordSize};
 
@@ -106,7 +107,9 @@ QVX2RemDv::QVX2RemDv(HANDLE file, HWND window)
     HWnd = window;
     ComputeOutline();
     ComputeHitRect();
-    Faceplate = new FUJIPanel(window, X + 10, Y + 10, Label);
+    int fx = FaceplateAt[0], fy = FaceplateAt[1];
+    if (fx == 0 && fy == 0) fx = fy = 10;
+    Faceplate = new FUJIPanel(window, X + fx, Y + fy, Label);
     SetupMiniBrite();
     APC = NewCalloutFrame(X, Y);
 }
@@ -251,9 +254,7 @@ void QVX2RemDv::ObtainRangeType(const uint8_t* reply)
 
 void QVX2RemDv::ObtainAlarms(const uint8_t* reply)
 {
-    if (!Model() || !AcceptsRegister(reply, 33)) return;
-    if (GatewayDebugLevel == 3) TraceLine("Obtain Alarms  ");
-    Model()->DecodeAlarms(reply + 4);
+    if (Model() && AcceptsRegister(reply, 33)) Model()->DecodeAlarms(reply + 4);
 }
 
 void QVX2RemDv::ObtainOutputs(const uint8_t* reply)
@@ -289,6 +290,13 @@ void QVX2RemDv::GetMember()
     EvList(HWnd, gateway, PortName);
 }
 
+void QVX2RemDv::GetProperties(bool show, unsigned char mask, HWND window)
+{
+    CDvIODevice::GetProperties(show, mask, window);
+    WProp dialog("IDD_DPROP", mask);
+    dialog.ShowDialog(hResLib, window);
+}
+
 void QVX2RemDv::BuildId()
 {
     NSetId();
@@ -308,6 +316,10 @@ void QVX2RemDv::BuildLink()
 
 void QVX2RemDv::NSaveToFile(HANDLE file, int mode)
 {
+    if (Faceplate) {
+        FaceplateAt[0] = int16_t(Faceplate->Panel.left - X);
+        FaceplateAt[1] = int16_t(Faceplate->Panel.top - Y);
+    }
     CDvIODevice::NSaveToFile(file, mode);
     WriteStored(this, file, Stored);
 }

@@ -25,7 +25,10 @@ namespace gw { class PYX4; }
 class HALVIK_API QVX2RemDv : public CDvIODevice {
 public:
     RECT IORect = {};
-    uint32_t Reserved284 = 0;
+    // Where the faceplate stood from the unit's position when it was saved
+    // (x, y), so that a loaded unit shows it there again; 0, 0: the new
+    // unit's (10, 10).
+    int16_t FaceplateAt[2] = {};
     uint8_t StationId = 1;
     uint8_t RemStatus = 0;
     RecordPad<2> pad290;
@@ -78,6 +81,7 @@ public:
     void BuildId() override;
     void BuildLink() override;
     void NSaveToFile(HANDLE file, int mode) override;
+    void GetProperties(bool show, unsigned char mask, HWND window) override;
     using CDvIODevice::Export;
     void Export() override;
 
@@ -88,6 +92,7 @@ private:
 
 RECORD_SIZE(QVX2RemDv, 504);
 RECORD_FIELD(QVX2RemDv, IORect, 268);
+RECORD_FIELD(QVX2RemDv, FaceplateAt, 284);
 RECORD_FIELD(QVX2RemDv, StationId, 288);
 RECORD_FIELD(QVX2RemDv, RemStatus, 289);
 RECORD_FIELD(QVX2RemDv, UnitStatus, 292);

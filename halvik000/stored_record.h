@@ -11,7 +11,7 @@
 class Persist;
 
 struct StoredForm {
-    int imageSize;    // sizeof the object
+    int imageSize;    // the object's record image: its fields up to the record's end
     int storedSize;   // the record's size in a profile
 
     int Dropped() const { return imageSize - storedSize; }

@@ -25,7 +25,7 @@
 #include "rqthread.h"
 #include "wiomsg.h"
 
-const StoredForm WCTCP000Dv::Stored = {int(sizeof(WCTCP000Dv)), WCTCP000Dv::RecordSize};
+const StoredForm WCTCP000Dv::Stored = {WCTCP000Dv::ImageSize, WCTCP000Dv::RecordSize};
 
 namespace {
 
@@ -56,7 +56,7 @@ const AssemblyDesc Assemblies[] = {
 }  // namespace
 
 WCTCP000Dv::WCTCP000Dv(HWND window, int x, int y, int, int, const char* label)
-    : CDvDevice(window, x, y, BodyWidth, BodyHeight, label)
+    : CDvDevice(window, x, y, BodyWidth, BodyHeight, label), Link(new GatewayLink)
 {
     SetType(int(Type));
     SetSize(RecordSize);
@@ -70,7 +70,7 @@ WCTCP000Dv::WCTCP000Dv(HWND window, int x, int y, int, int, const char* label)
     OnColor = 0x808080;
 }
 
-WCTCP000Dv::WCTCP000Dv(HANDLE file, HWND window)
+WCTCP000Dv::WCTCP000Dv(HANDLE file, HWND window) : Link(new GatewayLink)
 {
     SetType(int(Type));
     SetSize(RecordSize);
@@ -104,7 +104,9 @@ void WCTCP000Dv::TidyLoaded()
 WCTCP000Dv::~WCTCP000Dv()
 {
     g_unclaimed.erase(std::remove(g_unclaimed.begin(), g_unclaimed.end(), this), g_unclaimed.end());
-    CloseGatewayConnection(Socket);
+    // Only this gateway's connection ends; its thread is gone before the
+    // gateway's model is taken down.
+    Link->Close();
     {
         // The units' requests go with the actions of the firmware; a
         // recorded callout of this gateway's group must not outlive it.
@@ -121,6 +123,7 @@ WCTCP000Dv::~WCTCP000Dv()
     }
     if (Group) Group->Device = nullptr;
     DeleteUnits();
+    delete Link;
 }
 
 void WCTCP000Dv::DeleteUnits()
@@ -290,22 +293,33 @@ void WCTCP000Dv::NSaveToFile(HANDLE file, int mode)
 // ---------------------------------------------------------------------------
 // Connection and commands.
 
-bool WCTCP000Dv::Connect(HWND target)
+namespace {
+
+sockaddr_in AddressOf(const uint8_t ip[4], uint16_t port)
 {
     char text[20];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", m_IPAddress[0], m_IPAddress[1], m_IPAddress[2],
-                  m_IPAddress[3]);
-    SockAddr = {};
-    SockAddr.sin_family = AF_INET;
-    SockAddr.sin_port = htons(m_Port);
-    SockAddr.sin_addr.s_addr = inet_addr(text);
-    if (!OpenGatewayConnection(SockAddr, target, Socket)) return false;
+    std::snprintf(text, sizeof text, "%d.%d.%d.%d", ip[0], ip[1], ip[2], ip[3]);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = inet_addr(text);
+    return address;
+}
+
+}  // namespace
+
+bool WCTCP000Dv::Connect(HWND target)
+{
+    SockAddr = AddressOf(m_IPAddress, m_Port);
+    if (!Link->Open(SockAddr, target)) return false;
     // The gateway is this screen's channel: polling may start.
     CommConnected = true;
     return true;
 }
 
-void WCTCP000Dv::Disconnect() { CloseGatewayConnection(Socket); }
+void WCTCP000Dv::Disconnect() { Link->Close(); }
+
+bool WCTCP000Dv::Connected() const { return Link->Connected(); }
 
 void WCTCP000Dv::StartFromProfile(HWND target)
 {
@@ -315,8 +329,10 @@ void WCTCP000Dv::StartFromProfile(HWND target)
     char value[16] = {};
     GetPrivateProfileStringA(section, "AutoStart", "0", value, sizeof value, IniFileName());
     if (std::strcmp(value, "1") != 0) return;
-    if (Ev_Timer > 0) EvTimer = Ev_Timer;
-    if (Connect(target ? target : hWndMain)) StartEventTimer();
+    // The load goes on at once; the link reports a failure once, from the
+    // UI thread, after the screen is up.
+    SockAddr = AddressOf(m_IPAddress, m_Port);
+    Link->OpenInBackground(SockAddr, target ? target : hWndMain, Ev_Timer);
 }
 
 void WCTCP000Dv::SendKind(uint8_t kind, QVX2RemDv* unit)
@@ -326,15 +342,22 @@ void WCTCP000Dv::SendKind(uint8_t kind, QVX2RemDv* unit)
     uint8_t data[gw::SetValueBytes] = {};
     if (kind == gw::AdjustSV && !(unit && unit->Model() && unit->Model()->SetValueData(data))) return;
     gw::Frame frame = gw::ComposeFrame(kind, station, data);
-    if (frame.length) SendFrame(frame, Socket);
+    if (frame.length) Link->Send(frame);
 }
 
-void WCTCP000Dv::ExecuteCmd(HWND window, unsigned char kind, unsigned char, CDvData* data)
+void WCTCP000Dv::ExecuteCmd(HWND window, unsigned char kind, unsigned char, APPOBJ* data)
 {
     if (kind >= gw::KindCount) return;
     QVX2RemDv* unit = UnitOf(data);
     if (gw::IsUnitKind(kind) && !unit) return;
     if (kind == gw::AdjustSV) {
+        // Converted with a range the unit never reported, a set value would
+        // reach the controller as something else: refused until then.
+        if (!unit->Model()) return;
+        if (!unit->Model()->RangeRead) {
+            ShowMessageBox(window, unit->Model()->SetValueRefusal("").c_str(), "Adjust SV", MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
         if (!ShowAdjustSV(this, unit, window)) return;
         uint8_t probe[gw::SetValueBytes];
         if (!unit->Model() || !unit->Model()->SetValueData(probe)) return;
@@ -345,12 +368,12 @@ void WCTCP000Dv::ExecuteCmd(HWND window, unsigned char kind, unsigned char, CDvD
         CalloutRequest.Command = kind;
         if (gw::IsUnitKind(kind)) CalloutRequest.Parm2 = AsData(unit);
     }
-    WatchBlock.ReplyMessage = GatewayCalloutReply;
+    Link->SetReplyMessage(GatewayCalloutReply);
     SendKind(kind, unit);
 }
 
-void WCTCP000Dv::RecvError() { CloseOnError(Socket); }
-void WCTCP000Dv::SendError() { CloseOnError(Socket); }
+void WCTCP000Dv::RecvError() { Link->CloseOnError(); }
+void WCTCP000Dv::SendError() { Link->CloseOnError(); }
 
 void WCTCP000Dv::ObtainLocalStatus(const uint8_t* reply)
 {

@@ -17,6 +17,7 @@
 #include "stored_record.h"
 
 class CDvTermAct;
+class GatewayLink;
 class CDvTcpFwGrp;
 class MiniBriteR;
 class QVX2RemDv;
@@ -39,13 +40,15 @@ public:
     RecordPad<2> pad318;
     uint32_t GatewayStatus = 0;    // bytes 4 and 5 of the last port-status reply
     sockaddr_in SockAddr = {};
-    SOCKET Socket = INVALID_SOCKET;
+    SOCKET Socket = INVALID_SOCKET;   // as recorded; the live handle is Link's
     CDvTcpFwGrp* Group = nullptr;
     MiniBriteR* Lamps[9] = {};
     int32_t Ev_Timer = 0;          // poll interval, ms
+    // Not part of the record (it ends before): the gateway's own connection.
+    GatewayLink* const Link;
 
     enum : uint32_t { Type = 0x2000027 };
-    enum { RecordSize = 344, BodyWidth = 420, BodyHeight = 100, LampCount = 9, CmdDefine = 40015 };
+    enum { ImageSize = 388, RecordSize = 344, BodyWidth = 420, BodyHeight = 100, LampCount = 9, CmdDefine = 40015 };
     static const StoredForm Stored;
 
     // From the plug-in menu: the size is always 420 x 100.
@@ -72,7 +75,9 @@ public:
     void HandleIOResponse(HWND window) override;
     void BuildStruct(HWND window) override;
     // Sends one command now (UI thread) and records it as the callout.
-    void ExecuteCmd(HWND window, unsigned char kind, unsigned char value, CDvData* data) override;
+    // Its own member, not the device hook: a plain button bound to a gateway
+    // reaches the hook, which does nothing. data: the unit of a unit kind.
+    void ExecuteCmd(HWND window, unsigned char kind, unsigned char value, APPOBJ* data);
 
     void SetupMiniBrite();
     void ObtainLocalStatus(const uint8_t* reply);
@@ -85,9 +90,10 @@ public:
     // screen counts as connected from then on.
     bool Connect(HWND target);
     void Disconnect();
-    bool Connected() const { return Socket != INVALID_SOCKET; }
+    bool Connected() const;
     // A loaded gateway whose profile starts its devices itself (AutoStart in
-    // the port set-up section) connects at once and starts polling.
+    // the port set-up section) connects in the background and then polls;
+    // the load goes on at once.
     void StartFromProfile(HWND target);
 
     // Claims the saved model once (units call it before their own claiming,
@@ -105,7 +111,8 @@ private:
     void AddActionWithBinding(const char* name, int id, const char* assembly, const char* terminal, int slot);
 };
 
-RECORD_SIZE(WCTCP000Dv, 388);
+RECORD_SIZE(WCTCP000Dv, 392);
+RECORD_FIELD(WCTCP000Dv, Link, WCTCP000Dv::ImageSize);
 RECORD_FIELD(WCTCP000Dv, DRect, 244);
 RECORD_FIELD(WCTCP000Dv, SavedFont, 264);
 RECORD_FIELD(WCTCP000Dv, OffColor, 268);

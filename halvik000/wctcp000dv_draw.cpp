@@ -40,8 +40,10 @@ void WCTCP000Dv::Draw(HWND window, int dx, int dy, int layerA, int layerB)
         char counters[64];
         std::snprintf(counters, sizeof counters, "S:%d  R:%d RTO:%d", int(SentCount), int(ReplyCount),
                       int(RtoCount));
+        // Standing on the body's left-bottom corner, inside the body, whose
+        // fill wipes the last counters at every redraw.
         UINT align = SetTextAlign(dc, TA_LEFT | TA_BOTTOM);
-        TextOutA(dc, r.left + 6, r.bottom - 4, counters, lstrlenA(counters));
+        TextOutA(dc, r.left, r.bottom, counters, lstrlenA(counters));
         SetTextAlign(dc, align);
     }
     uint32_t status = GatewayStatus & 0x3FF;
@@ -113,15 +115,16 @@ void WCTCP000Dv::Export()
         << "DRect.top:" << DRect.top << "\nDRect.left:" << DRect.left << "\nDRect.right:" << DRect.right
         << "\nDRect.bottom:" << DRect.bottom << "\n"
         << std::hex << "OffColor:" << OffColor << "\nOnColor:" << OnColor << "\n"
-        << std::dec << "LEDRect.top:" << LEDRect.top << "\nLEDRect.left:" << LEDRect.left
+        << "LEDRect.top:" << LEDRect.top << "\nLEDRect.left:" << LEDRect.left
         << "\nLEDRect.right:" << LEDRect.right << "\nLEDRect.bottom:" << LEDRect.bottom << "\n"
         << std::hex << "LocalStatus:" << LocalStatus << "\nm_IPAddress:" << unsigned(m_IPAddress[0]) << "."
         << unsigned(m_IPAddress[1]) << "." << unsigned(m_IPAddress[2]) << "." << unsigned(m_IPAddress[3])
         << "\nm_Port:" << m_Port << "\n"
-        << std::dec << "Ev_Timer:" << Ev_Timer << "\n"
+        << "Ev_Timer:" << Ev_Timer << "\n"
         << std::hex << "TAct[0]:" << static_cast<const void*>(TAct[0])
         << "\nTAct[1]:" << static_cast<const void*>(TAct[1]) << "\n";
-    // The shared stream is left in decimal for the exports after this one.
+    // From "OffColor:" on the gateway's own lines are hexadecimal; the shared
+    // stream is left in decimal for what follows.
     out << std::dec;
     CDvDevice::Export();
     out << std::dec;

@@ -35,7 +35,7 @@ import threading
 import time
 
 RANGES = {  # code: (celsius low, high, fahrenheit low, high)
-    0x04: (-50, 100, -58, 212), 0x20: (0, 400, 32, 752), 0x22: (0, 400, 32, 752),
+    0x04: (-50, 100, -58, 212), 0x05: (-100, 200, -148, 392), 0x20: (0, 400, 32, 752), 0x22: (0, 400, 32, 752),
     0x24: (0, 1200, 32, 2192), 0x40: (-1999, 9999, -1999, 9999),
 }
 REGISTERS = {(19, 0): "display", (7, 0): "range", (33, 0): "alarms", (1, 1): "outputs", (1, 0): "sv"}
@@ -72,7 +72,8 @@ class Unit:
 
     def raw(self, value):
         lo, hi = self.span()
-        return int(round((value - lo) * 10000.0 / (hi - lo)))
+        raw = int(round((value - lo) * 10000.0 / (hi - lo)))
+        return max(-32768, min(32767, raw))   # a register holds 16 bits
 
     def engineering(self, raw):
         lo, hi = self.span()
@@ -239,6 +240,10 @@ class Peer:
         elif mode in ("close", "reset"):
             self.note("hostile: %s" % mode)
             if mode == "reset":
+                # While the plug-in waits for the reply: an abortive close
+                # (a Wine process reports a reset that came before it began
+                # to wait as an orderly close).
+                time.sleep(0.8)
                 conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             conn.close()
             self.conn = None

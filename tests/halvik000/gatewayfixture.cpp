@@ -99,6 +99,14 @@ WCTCP000Dv* PlaceGateway(HWND host)
     return gateway;
 }
 
+int CountBoxes(const std::string& text)
+{
+    int n = 0;
+    for (const auto& box : testsupport::Boxes())
+        if (box.text == text) ++n;
+    return n;
+}
+
 bool PollRequest(HWND host, int index, DWORD boundMs)
 {
     int replies = ReplyCount;

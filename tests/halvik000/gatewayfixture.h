@@ -38,6 +38,8 @@ void FreshScreen(HWND host);
 // A gateway placed through the plug-in menu, addressed to the stand-in.
 WCTCP000Dv* PlaceGateway(HWND host);
 using testsupport::PumpUntil;
+// How many boxes with this text were shown.
+int CountBoxes(const std::string& text);
 // Sends request `index` of the request list through the engine and waits
 // until its reply has been read (true) or the bound ran out.
 bool PollRequest(HWND host, int index, DWORD boundMs = 10000);

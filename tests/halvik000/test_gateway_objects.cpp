@@ -16,8 +16,20 @@
 #include "nminibriter.h"
 #include "testsupport.h"
 #include "wbtntcp1.h"
+#include "cdvbdata.h"
+#include <string>
 
 namespace {
+
+// Numbers and links the object, then saves it alone into a file.
+void SaveNumbered(Persist& object, const std::string& path)
+{
+    object.BuildId();
+    object.BuildLink();
+    HANDLE file = testsupport::OpenWrite(path);
+    object.NSaveToFile(file, 0);
+    CloseHandle(file);
+}
 
 TEST(LampPanelObject, DrawsItsRectangleInTheStateColour)
 {
@@ -38,13 +50,7 @@ TEST(LampPanelObject, SavesTextsRecordConnectorAndReadsBack)
     std::string path = dir.file("lamp.bin");
     NMiniBriteR lamp(nullptr, 10, 20, 30, 8, 0x000080, 0x00FF00, "Pump");
     lamp.AddText(const_cast<char*>("caption"), nullptr, 0, 0);
-    lamp.BuildId();
-    lamp.BuildLink();
-    {
-        HANDLE file = testsupport::OpenWrite(path);
-        lamp.NSaveToFile(file, 0);
-        CloseHandle(file);
-    }
+    SaveNumbered(lamp, path);
     std::vector<int32_t> types = testsupport::RecordTypes(testsupport::ProfileRecords(testsupport::ReadFileBytes(path)));
     ASSERT_EQ(types.size(), 3u);
     EXPECT_EQ(types[0], 1);
@@ -96,6 +102,64 @@ TEST(GatewayButton, StoredRecordRoundTrip)
     EXPECT_EQ(loaded.CmdKind, 9);
     EXPECT_EQ(loaded.X, 40);
     EXPECT_EQ(loaded.Width, 60);
+    EXPECT_NE(loaded.BitIO, nullptr);
+}
+
+// The gateway button is saved as texts, its record, its bit point and its
+// connector, in that order; the bit point is its own, owned by the button.
+TEST(GatewayButton, SavesTextsRecordBitPointConnector)
+{
+    testsupport::TempDir dir;
+    std::string path = dir.file("button.bin");
+    WBTNTCP1 button(nullptr, 40, 50, 60, 30, "Start");
+    button.AddText(const_cast<char*>("caption"), nullptr, 0, 0);
+    SaveNumbered(button, path);
+    auto records = testsupport::ProfileRecords(testsupport::ReadFileBytes(path));
+    std::vector<int32_t> types = testsupport::RecordTypes(records);
+    const std::vector<int32_t> order = {1, int32_t(WBTNTCP1::Type), int32_t(WIOBitDevice::Type), 21};
+    EXPECT_EQ(types, order);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[2].ownerId, button.ObId);
+    EXPECT_EQ(records[2].ownerType, uint32_t(WBTNTCP1::Type));
+    EXPECT_EQ(button.BitIO->Own, static_cast<APPOBJ*>(&button));
+    button.FreeTexts();
+}
+
+// A button made from another ("SQUARE BTN") takes its command kind, place,
+// size and rectangles, with a bit point and a connector of its own.
+TEST(GatewayButton, MadeFromAnother)
+{
+    WBTNTCP1 original(nullptr, 40, 50, 60, 30, "Start", nullptr, 7, 1);
+    original.BitIO->SetMessageId(7);
+    original.BitIO->SetNodeID(3);
+    WBTNTCP1* source = &original;
+    WBTNTCP1 copy(source);
+    EXPECT_STREQ(copy.ObDesc, "SQUARE BTN");
+    EXPECT_EQ(copy.ObC, int32_t(WBTNTCP1::Type));
+    EXPECT_EQ(copy.CmdKind, 7);
+    EXPECT_EQ(copy.X, 40);
+    EXPECT_EQ(copy.Width, 60);
+    EXPECT_EQ(copy.LEDRect.right, original.LEDRect.right);
+    ASSERT_NE(copy.BitIO, nullptr);
+    EXPECT_NE(copy.BitIO, original.BitIO);
+    EXPECT_EQ(copy.BitIO->MID(), 7);
+    EXPECT_EQ(copy.BitIO->NID(), 3);
+    EXPECT_NE(copy.MC, nullptr);
+    EXPECT_NE(copy.MC, original.MC);
+}
+
+// The register model writes its alarm trace line itself.
+TEST(RegisterModelTrace, DecodeAlarmsWritesItsLine)
+{
+    static std::string traced;
+    traced.clear();
+    gw::ModelTrace = [](const char* text) { traced += text; };
+    gw::PYX4 model;
+    const uint8_t values[2] = {0x11, 0};
+    model.DecodeAlarms(values);
+    gw::ModelTrace = nullptr;
+    EXPECT_EQ(traced, "Obtain Alarms  ");
+    EXPECT_EQ(model.Alarm1, 1);
 }
 
 // "Assign Station": OK takes the station's low 8 bits and the port name;

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "callout.h"
+#include "cdvbdata.h"
+#include "wbtntcp1.h"
+#include "errors.h"
 #include "fujipanel.h"
 #include "gateway_dialogs.h"
 #include "gateway_group.h"
@@ -26,12 +29,14 @@ using namespace gwtest;
 
 namespace {
 
-int CountBoxes(const std::string& text)
+// Empties the trace the plug-in holds open for appending.
+bool EmptyTrace()
 {
-    int n = 0;
-    for (const auto& box : testsupport::Boxes())
-        if (box.text == text) ++n;
-    return n;
+    HANDLE f = CreateFileA("wdebug.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           TRUNCATE_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(f);
+    return testsupport::ReadFileText("wdebug.txt").empty();
 }
 
 class GatewayPeer : public testing::Test {
@@ -119,10 +124,10 @@ TEST_F(GatewayPeer, CommandsChangeTheUnitAndReplyAsCallouts)
     } cases[] = {{gw::PowerOff, "power=0"}, {gw::PowerOn, "power=1"}};
     for (const Case& c : cases) {
         int callouts = host.callouts;
-        gateway->ExecuteCmd(host.hwnd(), c.kind, 0, AsData(unit1));
+        gateway->ExecuteCmd(host.hwnd(), c.kind, 0, unit1);
         EXPECT_EQ(CalloutRequest.Command, c.kind);
         EXPECT_EQ(CalloutRequest.Parm2, AsData(unit1));
-        EXPECT_EQ(WatchBlock.ReplyMessage, UINT(GatewayCalloutReply));
+        EXPECT_EQ(gateway->Link->ReplyMessage(), UINT(GatewayCalloutReply));
         ASSERT_TRUE(PumpUntil([&] { return host.callouts > callouts; }));
         peer::Command("get 1");
         EXPECT_NE(peer::Answers().rfind(c.state), std::string::npos) << c.state;
@@ -130,8 +135,8 @@ TEST_F(GatewayPeer, CommandsChangeTheUnitAndReplyAsCallouts)
     // A command for what is no unit sends nothing and records nothing.
     int sent = SentCount;
     CalloutRequest.Command = 77;
-    gateway->ExecuteCmd(host.hwnd(), gw::PowerOff, 0, reinterpret_cast<CDvData*>(gateway));
-    gateway->ExecuteCmd(host.hwnd(), 12, 0, AsData(unit1));
+    gateway->ExecuteCmd(host.hwnd(), gw::PowerOff, 0, gateway);
+    gateway->ExecuteCmd(host.hwnd(), 12, 0, unit1);
     EXPECT_EQ(SentCount, sent);
     EXPECT_EQ(CalloutRequest.Command, 77);
 }
@@ -197,22 +202,14 @@ TEST_F(GatewayPeer, SilentLateAndOverlongRepliesNeitherHangNorCrash)
     EXPECT_TRUE(testsupport::Boxes().empty());
 }
 
-TEST_F(GatewayPeer, ClosedResetAndRefusedConnections)
+TEST_F(GatewayPeer, ClosedAndRefusedConnections)
 {
     // Closed by the gateway: the watch thread ends without a word.
     peer::Command("mode close");
     PollRequest(host.hwnd(), 0, 1500);
-    EXPECT_TRUE(PumpUntil([] { return WatchBlock.Running == 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return !gateway->Link->Watching(); }));
+    testsupport::PumpMessages(100);
     EXPECT_EQ(CountBoxes("!!ERROR: Gateway Timed Out!!"), 0);
-
-    // Reconnect; then reset by the gateway: the watch thread ends, with one
-    // box at most (Wine may report a reset as an orderly close).
-    ASSERT_TRUE(gateway->Connect(host.hwnd()));
-    ASSERT_TRUE(PollRequest(host.hwnd(), 0));
-    peer::Command("mode reset");
-    PollRequest(host.hwnd(), 0, 1500);
-    EXPECT_TRUE(PumpUntil([] { return WatchBlock.Running == 0; }));
-    EXPECT_LE(CountBoxes("!!ERROR: Gateway Timed Out!!"), 1);
 
     // Refused: the box of the connect dialog, no thread.
     gateway->Disconnect();
@@ -223,7 +220,7 @@ TEST_F(GatewayPeer, ClosedResetAndRefusedConnections)
     peer::Command("refuse");
     EXPECT_FALSE(gateway->Connect(host.hwnd()));
     EXPECT_EQ(CountBoxes("ERROR: Connect unsuccessful"), 1);
-    EXPECT_EQ(WatchBlock.Thread, nullptr);
+    EXPECT_FALSE(gateway->Link->Watching());
     EXPECT_FALSE(gateway->Connected());
 
     peer::Command("listen");
@@ -231,13 +228,87 @@ TEST_F(GatewayPeer, ClosedResetAndRefusedConnections)
     EXPECT_TRUE(PollRequest(host.hwnd(), 0));
 }
 
-TEST_F(GatewayPeer, FramesAndRepliesAreTraced)
+// Reset by the gateway: the error is reported once, from the UI thread; the
+// operator reconnects while that box is up (it does not wait for the old
+// thread), and once the box is closed the new connection's replies flow.
+WCTCP000Dv* g_reconnecting = nullptr;
+HWND g_reconnectTarget = nullptr;
+MessageBoxAnswerer g_answerer = nullptr;
+int ReconnectWhileBoxIsUp(HWND owner, const char* text, const char* caption, UINT style)
 {
-    GatewayDebugLevel = 3;
+    int answer = g_answerer(owner, text, caption, style);
+    if (g_reconnecting && std::string(text) == "!!ERROR: Gateway Timed Out!!") {
+        EXPECT_TRUE(g_reconnecting->Connect(g_reconnectTarget));
+    }
+    return answer;
+}
+
+TEST_F(GatewayPeer, ResetIsReportedOnceAndAReconnectKeepsItsReplies)
+{
     ASSERT_TRUE(PollRequest(host.hwnd(), 0));
-    std::string trace = testsupport::ReadFileText("wdebug.txt");
-    EXPECT_NE(trace.find("Bytes 4 0xa0 0 0 0 "), std::string::npos);
-    EXPECT_NE(trace.find("Bytes 6 0xa0 0 0 0 0x5 0x1 "), std::string::npos);
+    g_reconnecting = gateway;
+    g_reconnectTarget = host.hwnd();
+    g_answerer = SetMessageBoxAnswerer(ReconnectWhileBoxIsUp);
+    peer::Command("mode reset");
+    PollRequest(host.hwnd(), 0, 1500);
+    EXPECT_TRUE(PumpUntil([] { return CountBoxes("!!ERROR: Gateway Timed Out!!") > 0; }));
+    SetMessageBoxAnswerer(g_answerer);
+    g_reconnecting = nullptr;
+    EXPECT_EQ(CountBoxes("!!ERROR: Gateway Timed Out!!"), 1);
+    // The new connection, made inside the box, still watches and answers.
+    EXPECT_TRUE(gateway->Link->Watching());
+    int polls = host.polls;
+    peer::Command("gateway 0x0042");
+    ASSERT_TRUE(PollRequest(host.hwnd(), 0));
+    EXPECT_EQ(gateway->GatewayStatus, 0x0042u);
+    ASSERT_TRUE(PollRequest(host.hwnd(), 0));
+    EXPECT_EQ(host.polls, polls + 2);
+    EXPECT_TRUE(gateway->Link->Watching());
+    EXPECT_EQ(CountBoxes("!!ERROR: Gateway Timed Out!!"), 1);
+}
+
+// The trace, from an empty file: every frame sent and every reply read at
+// level 3; a frame box from the UI thread and no trace at level 2; nothing
+// at level 0; and nothing at all for a frame that was not sent.
+TEST_F(GatewayPeer, FramesAreTracedOrShownByTheDebugLevel)
+{
+    const std::string poll = "Bytes 4 0xa0 0 0 0 ";
+    const std::string reply = "Bytes 6 0xa0 0 0 0 0x5 0x1 ";
+    struct Case {
+        uint8_t level;
+        bool traced;
+        int boxes;
+    } cases[] = {{3, true, 0}, {2, false, 1}, {0, false, 0}};
+    peer::Command("gateway 0x0105");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(EmptyTrace());
+        testsupport::ClearBoxes();
+        GatewayDebugLevel = c.level;
+        ASSERT_TRUE(PollRequest(host.hwnd(), 0)) << int(c.level);
+        testsupport::PumpMessages(100);
+        std::string trace = testsupport::ReadFileText("wdebug.txt");
+        EXPECT_EQ(trace.find(poll) != std::string::npos, c.traced) << int(c.level);
+        EXPECT_EQ(trace.find(reply) != std::string::npos, c.traced) << int(c.level);
+        if (!c.traced) {
+            EXPECT_EQ(trace, "");
+        }
+        EXPECT_EQ(CountBoxes(poll), c.boxes) << int(c.level);
+        EXPECT_EQ(int(testsupport::Boxes().size()), c.boxes) << int(c.level);
+    }
+    // Not connected: nothing is sent, so nothing is traced or shown.
+    gateway->Disconnect();
+    for (uint8_t level : {3, 2}) {
+        ASSERT_TRUE(EmptyTrace());
+        testsupport::ClearBoxes();
+        GatewayDebugLevel = level;
+        int sent = SentCount;
+        PollRequest(host.hwnd(), 0, 300);
+        testsupport::PumpMessages(100);
+        EXPECT_EQ(SentCount, sent);
+        EXPECT_EQ(testsupport::ReadFileText("wdebug.txt"), "") << int(level);
+        EXPECT_TRUE(testsupport::Boxes().empty()) << int(level);
+    }
+    GatewayDebugLevel = 3;
 }
 
 }  // namespace
@@ -259,6 +330,9 @@ TEST_F(GatewayPeer, SavedScreenReloadsAndPolls)
 {
     gateway->Disconnect();
     unit1->MoveToPos(nullptr, 300, 300, -1, -1, 0, 0);
+    auto* button = new WBTNTCP1(host.hwnd(), 500, 400, 60, 30, "Status", gateway, gw::PollStatus, 0);
+    button->BitIO->SetMessageId(9);
+    AddToarray(button);
     {
         // The units stand before their gateway in the file.
         EngineGuard lock;
@@ -280,6 +354,10 @@ TEST_F(GatewayPeer, SavedScreenReloadsAndPolls)
     }
     EXPECT_EQ(gateways, 1);
     EXPECT_EQ(units, 2);
+    std::vector<int32_t> types = testsupport::RecordTypes(testsupport::ProfileRecords(bytes));
+    auto at = std::find(types.begin(), types.end(), int32_t(WBTNTCP1::Type));
+    ASSERT_TRUE(at != types.end() && at + 1 != types.end());
+    EXPECT_EQ(at[1], int32_t(WIOBitDevice::Type));   // the button's bit point right after it
 
     // Units before their gateway in the canvas list claim all the same.
     ASSERT_EQ(LoadProfile("gateway.prf", host.hwnd()), 1);
@@ -291,10 +369,24 @@ TEST_F(GatewayPeer, SavedScreenReloadsAndPolls)
     }
     ASSERT_NE(gateway, nullptr);
     ASSERT_EQ(loaded.size(), 2u);
+    // Every record was claimed: the button took its bit point back.
+    for (Persist* p : PersArray) EXPECT_EQ(p, nullptr);
+    WBTNTCP1* reloadedButton = nullptr;
+    for (APPOBJ* o : ::array)
+        if (auto* b = dynamic_cast<WBTNTCP1*>(o)) reloadedButton = b;
+    ASSERT_NE(reloadedButton, nullptr);
+    ASSERT_NE(reloadedButton->BitIO, nullptr);
+    EXPECT_EQ(reloadedButton->BitIO->MID(), 9);
+    EXPECT_EQ(reloadedButton->CmdKind, gw::PollStatus);
     unit1 = loaded[0]->StationId == 1 ? loaded[0] : loaded[1];
     unit2 = loaded[0]->StationId == 1 ? loaded[1] : loaded[0];
     EXPECT_EQ(unit2->StationId, 2);
     EXPECT_EQ(unit1->X, 298);
+    // The faceplates stand where they stood when the screen was saved.
+    EXPECT_EQ(unit1->Faceplate->Panel.left, 310);
+    EXPECT_EQ(unit1->Faceplate->Panel.top, 310);
+    EXPECT_EQ(unit2->Faceplate->Panel.left, 110);
+    EXPECT_EQ(unit2->Faceplate->Panel.top, 110);
     EXPECT_EQ(gateway->m_Port, PeerPort());
     EXPECT_EQ(CountRequests(gw::PollPortStatus), 1);
     for (uint8_t kind : {gw::PollStatus, gw::PollRangeType, gw::PollDisplay, gw::PollAlarms, gw::PollOutputs})

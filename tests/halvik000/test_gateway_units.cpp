@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "callout.h"
+#include "cdvbdata.h"
 #include "cdvtact.h"
 #include "profile.h"
 #include "dialogdriver.h"
@@ -39,6 +40,23 @@ using namespace gwtest;
 namespace {
 
 HINSTANCE Plugin() { return GetModuleHandleA("Halvik000.dll"); }
+
+// The connect dialog's address and port fields: the stand-in's.
+testsupport::DialogDriver::Script& EnterPeerAddress(testsupport::DialogDriver::Script& script)
+{
+    return script.SetText(1001, "127")
+        .SetText(1002, "0")
+        .SetText(1003, "0")
+        .SetText(1004, "1")
+        .SetText(1005, std::to_string(PeerPort()));
+}
+
+std::string Hex(long value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%lx", value);
+    return text;
+}
 
 class GatewayUnits : public testing::Test {
 protected:
@@ -88,12 +106,7 @@ TEST_F(GatewayUnits, GatewayDialogAddsUnitsAndConnects)
         .ReadList(1005, &actions)
         .Press(1011)
         .Press(IDOK);
-    driver.ExpectCaption("Connect to TCP/IP")
-        .SetText(1001, "127")
-        .SetText(1002, "0")
-        .SetText(1003, "0")
-        .SetText(1004, "1")
-        .SetText(1005, std::to_string(PeerPort()))
+    EnterPeerAddress(driver.ExpectCaption("Connect to TCP/IP"))
         .SetText(1008, "2")
         .SetText(1006, "3")
         .Press(IDOK);
@@ -246,42 +259,93 @@ TEST_F(GatewayUnits, GatewayDialogWizardFollowsClicks)
     EXPECT_EQ(DRarray.size(), 1u);
 }
 
-// "Adjust SV" sends only a number within the range, and Cancel sends nothing.
-TEST_F(GatewayUnits, AdjustSetValueThroughItsDialog)
+int BoxesCaptioned(const std::string& caption)
+{
+    int n = 0;
+    for (const auto& box : testsupport::Boxes())
+        if (box.caption == caption) ++n;
+    return n;
+}
+
+// "Adjust SV" goes out exactly as the operator typed it, or is refused with
+// a message: before the unit's range was read, outside the range, finer
+// than the unit shows its values, or not a number. Cancel sends nothing.
+TEST_F(GatewayUnits, AdjustSetValueSendsWhatIsTypedOrRefuses)
 {
     QVX2RemDv* unit = AddBridge(gateway, host.hwnd());
     ASSERT_TRUE(gateway->Connect(host.hwnd()));
+    peer::Command("range 1 0x22 0x10");   // Type K 0-400 C, shown with one decimal
     peer::Command("sv 1 150");
-    ASSERT_TRUE(PollAll());
 
+    // The range not read yet: refused at once, no dialog, nothing sent.
     int sent = SentCount;
+    testsupport::DialogDriver none;
+    gateway->ExecuteCmd(host.hwnd(), gw::AdjustSV, 0, unit);
+    EXPECT_EQ(SentCount, sent);
+    EXPECT_EQ(BoxesCaptioned("Adjust SV"), 1);
+    EXPECT_NE(PeerState(1).find("sv=150.0"), std::string::npos);
+
+    ASSERT_TRUE(PollAll());
+    sent = SentCount;
     std::string shown;
     testsupport::DialogDriver cancel;
     cancel.ExpectCaption("Adjust SV").ReadText(1007, &shown).Press(IDCANCEL);
-    gateway->ExecuteCmd(host.hwnd(), gw::AdjustSV, 0, AsData(unit));
+    gateway->ExecuteCmd(host.hwnd(), gw::AdjustSV, 0, unit);
     EXPECT_EQ(shown, "150.0");
     EXPECT_EQ(SentCount, sent);
 
-    int callouts = host.callouts;
+    struct Case {
+        const char* range;
+        std::vector<const char*> refused;
+        const char* sent;
+        const char* held;
+    } cases[] = {
+        {"range 1 0x22 0x10", {"abc", "1234.6", "400.1", "150.05", "12345678901"}, "123.4", "sv=123.4"},
+        {"range 1 0x24 0x10", {"1234.6", "1000.5"}, "1000", "sv=1000.0"},
+        {"range 1 0x05 0x11", {"-148.3", "-147.95"}, "-147.9", "sv=-147.9"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(peer::Command(c.range));
+        ASSERT_TRUE(PollAll());
+        testsupport::ClearBoxes();
+        int callouts = host.callouts;
+        sent = SentCount;
+        testsupport::DialogDriver driver;
+        auto& script = driver.ExpectCaption("Adjust SV");
+        for (const char* text : c.refused) script.Type(1007, text).Press(IDOK).ExpectOpen();
+        script.Type(1007, c.sent).Press(IDOK);
+        gateway->ExecuteCmd(host.hwnd(), gw::AdjustSV, 0, unit);
+        EXPECT_TRUE(driver.AllOpened());
+        EXPECT_EQ(BoxesCaptioned("Adjust SV"), int(c.refused.size())) << c.range;
+        EXPECT_EQ(SentCount, sent + 1) << c.range;
+        EXPECT_TRUE(PumpUntil([&] { return host.callouts > callouts; }));
+        EXPECT_NE(PeerState(1).find(c.held), std::string::npos) << PeerState(1);
+        EXPECT_STREQ(unit->Model()->SetValueText, c.sent);
+    }
+}
+
+// A Poll Interval that the poll timer cannot count is refused with a
+// message; the largest that fits is taken.
+TEST_F(GatewayUnits, PollIntervalBeyondTheTimerIsRefused)
+{
+    EvTimer = 5000;
     testsupport::DialogDriver driver;
-    driver.ExpectCaption("Adjust SV")
-        .Type(1007, "abc")
+    EnterPeerAddress(driver.ExpectCaption("Connect to TCP/IP"))
+        .SetText(1008, "2147484")
         .Press(IDOK)
         .ExpectOpen()
-        .Type(1007, "999")
+        .SetText(1008, "9999999")
         .Press(IDOK)
         .ExpectOpen()
-        .Type(1007, "200")
+        .SetText(1008, "2147483")
         .Press(IDOK);
-    gateway->ExecuteCmd(host.hwnd(), gw::AdjustSV, 0, AsData(unit));
+    gateway->DefineIOSetup(nullptr, gateway, Plugin(), host.hwnd());
     EXPECT_TRUE(driver.AllOpened());
-    EXPECT_EQ(SentCount, sent + 1);
-    EXPECT_TRUE(PumpUntil([&] { return host.callouts > callouts; }));
-    EXPECT_NE(PeerState(1).find("sv=200.0"), std::string::npos) << PeerState(1);
-    int refusals = 0;
-    for (const auto& box : testsupport::Boxes())
-        if (box.caption == "Adjust SV") ++refusals;
-    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(BoxesCaptioned("Connect to TCP/IP"), 2);
+    EXPECT_EQ(EvTimer, 2147483000);
+    EXPECT_EQ(gateway->Ev_Timer, 2147483000);
+    EXPECT_TRUE(gateway->Connected());
+    EvTimer = 5000;
 }
 
 // A run-mode click on the selector opens the menu; the next click runs the
@@ -321,6 +385,16 @@ TEST_F(GatewayUnits, CalloutMenuItemsSendTheirCommands)
         ASSERT_TRUE(PumpUntil([&] { return host.callouts > callouts; }));
         EXPECT_NE(PeerState(1).find(c.state), std::string::npos) << PeerState(1);
     }
+    // A click on the line between two items runs both of them.
+    AppState = 2;
+    click(299, 199);
+    ASSERT_EQ(AppState, 3);
+    int both = SentCount, callouts = host.callouts;
+    click(menu->FrameRect.left + 20, menu->FrameRect.top + 5 + menu->ItemHeight);
+    EXPECT_EQ(AppState, 2);
+    EXPECT_EQ(SentCount, both + 2);
+    PumpUntil([&] { return host.callouts >= callouts + 2; }, 2000);
+    testsupport::PumpMessages(400);
     // Closed without a choice: nothing sent, clicks are taken again.
     int sent = SentCount;
     click(299, 199);
@@ -441,8 +515,95 @@ TEST_F(GatewayUnits, EntryPointsMenuAndExport)
     std::string out = text.str();
     EXPECT_NE(out.find("m_IPAddress:c0.a8.1.a\n"), std::string::npos) << out;
     EXPECT_NE(out.find("m_Port:1f6\n"), std::string::npos);
-    EXPECT_NE(out.find("Ev_Timer:15\n"), std::string::npos);
+    // From "OffColor:" on hexadecimal: the body rectangle and the interval too.
+    EXPECT_NE(out.find("Ev_Timer:f\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("LEDRect.right:" + Hex(gateway->LEDRect.right) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("DRect.right:" + std::to_string(gateway->DRect.right) + "\n"), std::string::npos) << out;
     EXPECT_EQ(out.substr(out.size() - 3), "255");
+}
+
+// The gateway's nine lamps show the port-status bits of the last reply, by
+// pixels: 0x0105 lights "R3 Level", "R3 Temp" and "R1 Temp" (0x0000FF) and
+// leaves the other six dark (0x000080); the counters text stands on the
+// body's left-bottom corner, inside the body.
+TEST_F(GatewayUnits, GatewayLampsShowThePortStatus)
+{
+    gateway->MoveToPos(nullptr, 20, 30, -1, -1, 0, 0);
+    ASSERT_TRUE(gateway->Connect(host.hwnd()));
+    struct Case {
+        const char* status;
+        uint32_t bits;
+    } cases[] = {{"gateway 0x0000", 0}, {"gateway 0x0105", 0x105}, {"gateway 0x0200", 0}};
+    const POINT lamps[9] = {{300, 52}, {300, 36}, {300, 20}, {200, 52}, {200, 36}, {200, 20},
+                            {100, 52}, {100, 36}, {100, 20}};
+    testsupport::TestScreen screen("gateway lamps", 520, 200);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(peer::Command(c.status));
+        ASSERT_TRUE(PollRequest(host.hwnd(), 0));
+        screen.Clear();
+        gateway->Draw(screen.hwnd(), 0, 0, -1, -1);
+        const testsupport::Dib& dib = screen.Grab();
+        for (int i = 0; i < 9; ++i) {
+            COLORREF want = (c.bits >> i) & 1 ? RGB(255, 0, 0) : RGB(128, 0, 0);
+            EXPECT_EQ(dib.pixel(20 + lamps[i].x + 76, 30 + lamps[i].y + 12), want) << c.status << " lamp " << i;
+        }
+        // The counters: black text in the body's bottom rows, from its left
+        // edge, inside its inner frame; nothing below the body.
+        RECT inside = {24, 112, 220, 126};
+        testsupport::Dib::Extent text = dib.extent(RGB(0, 0, 0), inside);
+        EXPECT_GT(text.count, 0) << c.status;
+        EXPECT_LT(text.left, 30) << c.status;
+        RECT below = {20, 130, 220, 150};
+        EXPECT_EQ(dib.extent(RGB(0, 0, 0), below).count, 0) << c.status;
+    }
+}
+
+// What the other dialogs of the plug-in show: the gateway dialog's second OK
+// and Cancel (3, 4) and its icon (105); a unit's properties on the resource
+// library's "IDD_DPROP".
+TEST_F(GatewayUnits, DialogControlsAndUnitProperties)
+{
+    QVX2RemDv* unit = AddBridge(gateway, host.hwnd());
+    bool found[3] = {};
+    testsupport::DialogDriver driver;
+    driver.ExpectCaption("Ethernet Gateway Interface ")
+        .Do([&](HWND dialog) {
+            found[0] = GetDlgItem(dialog, 3) != nullptr;
+            found[1] = GetDlgItem(dialog, 4) != nullptr;
+            found[2] = GetDlgItem(dialog, 105) != nullptr;
+        })
+        .Press(IDOK);
+    std::vector<std::string> lines;
+    driver.ExpectTemplate(hResLib, "IDD_DPROP").ReadList(1000, &lines).Press(IDOK);
+    gateway->DefineIOMessage(nullptr, gateway, Plugin(), host.hwnd());
+    unit->GetProperties(true, 0xFF, host.hwnd());
+    EXPECT_TRUE(driver.AllOpened());
+    EXPECT_TRUE(found[0] && found[1] && found[2]);
+    bool label = false;
+    for (const std::string& line : lines) label = label || line.find("P1") != std::string::npos;
+    EXPECT_TRUE(label);
+}
+
+// The gateway's command is its own, not the device hook: a plain button
+// bound to a gateway reaches the hook and sends nothing, while the gateway
+// button sends.
+TEST_F(GatewayUnits, APlainButtonBoundToAGatewaySendsNothing)
+{
+    QVX2RemDv* unit = AddBridge(gateway, host.hwnd());
+    ASSERT_TRUE(gateway->Connect(host.hwnd()));
+    gateway->TAct[0]->CDvIOD = unit;
+    WBTN0001 plain(host.hwnd(), 400, 300, 60, 30, "Plain", gateway, gw::PollStatus, 0);
+    plain.CDvTOwner = gateway;
+    int sent = SentCount;
+    plain.RunCmd(host.hwnd(), -1, -1, 0, 0, 513);
+    EXPECT_EQ(plain.BtnState, 1);
+    EXPECT_EQ(SentCount, sent);
+    WBTNTCP1 button(host.hwnd(), 500, 300, 60, 30, "Status", gateway, gw::PollStatus, 0);
+    button.RunCmd(host.hwnd(), -1, -1, 0, 0, 513);
+    EXPECT_EQ(SentCount, sent + 1);
+    EXPECT_EQ(button.BitIO->State, 1u);
+    gateway->TAct[0]->CDvIOD = nullptr;
+    EXPECT_NE(GetProcAddress(Plugin(), "SocketWatchProc"), nullptr);
 }
 
 }  // namespace
