@@ -7,6 +7,7 @@
 #include "dialog2.h"
 #include "dsfiles.h"
 #include "dsxml.h"
+#include "errors.h"
 #include "globals.h"
 #include "idlg.h"
 #include "mimic.h"
@@ -243,9 +244,11 @@ void DataSheetControl::DoLMenu(HWND window, unsigned short command, long extra)
     else APPTool::DoLMenu(window, command, extra);
 }
 
-void DataSheetControl::RunCmd(HWND, int, int command, int, int, unsigned int)
+void DataSheetControl::RunCmd(HWND window, int, int command, int, int, unsigned int)
 {
-    if (command == CmdExport) ExportData();
+    // The old file stays when the new one cannot be written: say so, or its
+    // values would pass for the current ones.
+    if (command == CmdExport && !ExportData()) ShowMessageBox(window, DataFileNotWritten, nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void DataSheetControl::RunCallout(HWND, int, int, int, int) {}

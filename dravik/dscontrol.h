@@ -107,7 +107,8 @@ public:
     void BuildLink() override;
     void DoMenu(HMENU menu) override;
     void DoLMenu(HWND window, unsigned short command, long extra) override;
-    // Command 5 (the second argument) writes the data file.
+    // Command 5 (the second argument) writes the data file; a file that
+    // cannot be written is reported.
     void RunCmd(HWND window, int layerA, int command, int dx, int dy, unsigned int message) override;
     void RunCallout(HWND window, int x, int y, int dx, int dy) override;
     void Draw(HWND window, int dx, int dy, int layerA, int layerB) override;

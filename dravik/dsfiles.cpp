@@ -2,12 +2,14 @@
 
 #include <commdlg.h>
 
+#include "dscontrol.h"
 #include "dsxml.h"
 #include "errors.h"
 #include "filedialog.h"
 #include "win/scoped.h"
 
 const char* const DataSheetFileName = "DataSheetReport.dtx";
+const char* const DataFileNotWritten = "Cannot write the data file DataSheetReport.dtx";
 
 namespace {
 
@@ -32,8 +34,7 @@ bool ReadFile(HWND owner, const char* path, bool emptyFirstLineIsError)
     std::string text;
     bool opened = path && LoadText(path, text);
     if (!opened || (emptyFirstLineIsError && (text.empty() || text[0] == '\n' || text.compare(0, 2, "\r\n") == 0))) {
-        std::string message = std::string("Data Error in file ") + (path ? path : "");
-        ShowMessageBox(owner, message.c_str(), "Error", MB_OK);
+        ShowMessageBox(owner, "Data Error in file ", "Error", MB_OK);
         return false;
     }
     DSXmlReader reader;
@@ -50,13 +51,21 @@ bool AskAndRead(HWND owner, const char* ext, const char* initial, const char* fi
 {
     std::string path;
     HWND active = GetActiveWindow();
-    if (!app::ShowOpenFileDialog(active ? active : owner, ext, initial, filter,
+    // The save-as box, as the designer knows it from saving; it takes only a
+    // file that exists.
+    if (!app::ShowSaveFileDialog(active ? active : owner, ext, initial, filter,
                                  OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, path))
         return false;
     return ReadFile(owner, path.c_str(), emptyFirstLineIsError);
 }
 
 }  // namespace
+
+bool ExportDataSheet(APPTool* control)
+{
+    auto* sheet = dynamic_cast<DataSheetControl*>(control);
+    return sheet && sheet->ExportData();
+}
 
 const std::vector<DSElementDesc>& ReadElements() { return DSElementDescList; }
 
@@ -66,12 +75,12 @@ bool ReadDataSheetFile(HWND owner, const char* path) { return ReadFile(owner, pa
 
 bool ImportElementFile(HWND owner)
 {
-    return AskAndRead(owner, "elx", "*.elx", "Element XML Description (*.elx)|*.elx| All Files (*.*)|*.*||", false);
+    return AskAndRead(owner, "elx", "*.elx", "Element XML Description (*.elx)|*.elx| All Files (*.*)|*.*|| ", false);
 }
 
 bool LoadReportFile(HWND owner)
 {
-    return AskAndRead(owner, "rpx", "*.rpx", "Report XML Description (*.rpx)|*.rpx| All Files (*.*)|*.*||", true);
+    return AskAndRead(owner, "rpx", "*.rpx", "Report XML Description (*.rpx)|*.rpx| All Files (*.*)|*.*|| ", true);
 }
 
 bool ConfirmReplace(HWND owner, const std::string& path)

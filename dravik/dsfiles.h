@@ -13,6 +13,14 @@
 // The data file, in the process's current directory.
 DRAVIK_API extern const char* const DataSheetFileName;   // "DataSheetReport.dtx"
 
+class APPTool;
+// Has a data-sheet control write the data file (its command 5, without a
+// message); false when `control` is not a data-sheet control or the file
+// could not be written, so that a caller can tell the file is not current.
+DRAVIK_API bool ExportDataSheet(APPTool* control);
+// The message for a data file that could not be written.
+DRAVIK_API extern const char* const DataFileNotWritten;
+
 struct DSElementDesc;
 // The descriptions of the last file this library read (DSElementDescList).
 DRAVIK_API const std::vector<DSElementDesc>& ReadElements();
@@ -20,11 +28,12 @@ DRAVIK_API const std::vector<DSElementDesc>& ReadElements();
 DRAVIK_API void ClearReadElements();
 
 // Reads `path` into DSElementDescList. A file that cannot be opened or whose
-// first line is empty: "Data Error in file " (owned by `owner`); a line the
+// first line is empty: "Data Error in file " (owned by `owner`, as it stands); a line the
 // reader cannot read: "Error processing input line N ..."; both return false
 // with the list empty.
 DRAVIK_API bool ReadDataSheetFile(HWND owner, const char* path);
-// Asks for an element file (".elx") and reads it; an empty first line is read
+// Asks for an element file (".elx") in the save-as box, which takes only an
+// existing file, and reads it; an empty first line is read
 // as any other. False after Cancel (the list is left as it was) or an error.
 DRAVIK_API bool ImportElementFile(HWND owner);
 // Asks for a report layout file (".rpx") and reads it.

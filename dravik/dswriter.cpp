@@ -56,7 +56,7 @@ namespace {
 void WriteFont(DSXmlWriter& w, const DSElementDesc& d)
 {
     w.Key("TextJust", long(uint16_t(d.TextJust)));
-    w.Key("TextColor", long(uint32_t(d.TextColor)));
+    w.Key("TextColor", std::to_string(uint32_t(d.TextColor)));   // unsigned: a long holds only 31 bits here
     w.Key("FontHeight", long(d.FontHeight));
     w.Key("FontWeight", long(d.FontWeight));
     w.Key("FontItalic", long(d.FontItalic));

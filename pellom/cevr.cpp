@@ -1,5 +1,7 @@
 #include "cevr.h"
 
+#include <string>
+
 #include "apptool.h"
 #include "znevent.h"
 
@@ -35,7 +37,17 @@ bool CCevr::OnCommand(int id, int code, HWND control)
     // The chosen text names the class: the first entry with exactly that text.
     std::string chosen = Text(ClassId, 29);
     HWND classes = Item(ClassId);
-    LRESULT at = SendMessageA(classes, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(chosen.c_str()));
+    // Letter case counts: the list box's own search would ignore it.
+    LRESULT at = CB_ERR;
+    LRESULT count = SendMessageA(classes, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count && at == CB_ERR; ++i) {
+        LRESULT length = SendMessageA(classes, CB_GETLBTEXTLEN, WPARAM(i), 0);
+        if (length < 0) continue;
+        std::string entry(size_t(length) + 1, '\0');
+        SendMessageA(classes, CB_GETLBTEXT, WPARAM(i), LPARAM(&entry[0]));
+        entry.resize(size_t(length));
+        if (entry == chosen) at = i;
+    }
     Key = at == CB_ERR ? -1 : int(SendMessageA(classes, CB_GETITEMDATA, WPARAM(at), 0));
     ControllerName.clear();
     ClassName.clear();

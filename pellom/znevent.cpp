@@ -9,6 +9,7 @@
 #include "eventoutput.h"
 #include "globals.h"
 #include "mimic.h"
+#include "win/scoped.h"
 
 HINSTANCE hPellomInst = nullptr;
 
@@ -349,10 +350,28 @@ void ZNEventControl::ReDraw(HWND window, int dx, int dy, int layerA, int layerB,
 void ZNEventControl::ResizeTo(HWND, int, int, int, int) {}
 void ZNEventControl::RunCallout(HWND, int, int, int, int) {}
 
+namespace {
+// The dotted outline last drawn while an event controller was moved; one for
+// all of them, as only one is dragged at a time.
+RECT MoveOutline = {};
+
+// Dotted outlines are drawn by inversion: drawing one again removes it.
+void InvertOutline(HWND window, const RECT& outline)
+{
+    win::WindowDC dc(window);
+    if (dc.get() && !IsRectEmpty(&outline)) DrawFocusRect(dc, &outline);
+}
+}  // namespace
+
 void ZNEventControl::MoveToPos(HWND window, int x, int y, int layerA, int layerB, int, int)
 {
+    InvertOutline(window, MoveOutline);
     APToolEvDev::MoveToPos(window, x, y, layerA, layerB, 0, 0);
-    ToolRect = RECT{X, Y, X + Width, Y + Height};
+    ToolRect = RECT{x, y, x + Width, y + Height};
+    MoveOutline = ToolRect;
+    InvertOutline(window, MoveOutline);
+    X = x;
+    Y = y;
 }
 
 void ZNEventControl::HighLite(HWND window, int layerA, int layerB, int dx, int dy)

@@ -26,6 +26,8 @@ const char* const ToolDesc = "WDSRCtrl";
 const char* const ToolCaption = "Data Sheet";
 const char* const DefaultPagePath = "c:\\PlexaReport.bmp";
 enum { BitmapWidth = DataSheetRPT::ToolWidth, BitmapHeight = DataSheetRPT::ToolHeight };
+// The page's Arial: 16 pixels of character height on the bitmap, 16 points on paper.
+enum { PageFontHeight = 16 };
 // Where the configuration dialog places a new report button.
 enum { ButtonX = 100, LayoutButtonY = 100, PrintButtonY = 120, ButtonWidth = 60, ButtonHeight = 30 };
 
@@ -44,27 +46,36 @@ APPTool* FindTool(uint32_t id, uint32_t type)
     return nullptr;
 }
 
+// The ids a link is saved as; none when the link is gone, so a reload never
+// links whatever object takes the old id at the next save.
 void StoreIds(Persist* object, uint32_t& id, uint32_t& type)
 {
     unsigned t = 0, i = 0;
     if (object && object->NGetMemberId(t, i)) {
         id = i;
         type = t;
+    } else {
+        id = 0;
+        type = 0;
     }
 }
 
 }  // namespace
 
-const char* ReportIniFile() { return ZNEnvironment == 0 ? "Velkin.ini" : "Kavrun.ini"; }
-
-// The chart writes the section of the profile open when it writes; the
-// report reads the same one.
-const std::string& ReportIniSection()
-{
-    static std::string section;
-    section = std::string(AppName) + " RptBitmap";
-    return section;
+namespace {
+std::string IniFile = "Velkin.ini", IniSection = " RptBitmap";
 }
+
+// The host loads the library while it reads a profile, after the profile's
+// name is set; a profile opened later in the same process keeps these.
+void FixReportIniNames()
+{
+    IniFile = ZNEnvironment == 0 ? "Velkin.ini" : "Kavrun.ini";
+    IniSection = std::string(AppName) + " RptBitmap";
+}
+
+const char* ReportIniFile() { return IniFile.c_str(); }
+const std::string& ReportIniSection() { return IniSection; }
 
 std::string ReportPagePath()
 {
@@ -152,10 +163,10 @@ void DataSheetRPT::BuildId()
 void DataSheetRPT::BuildLink()
 {
     if (DataConn) DataConn->NSetOwner(ObId, unsigned(ObC));
-    if (DataSheet) StoreIds(DataSheet, DataSheetId, DataSheetType);
-    if (Chart) StoreIds(Chart, ChartId, ChartType);
-    if (PrintButton) StoreIds(PrintButton, PrintButtonId, PrintButtonType);
-    if (LayoutButton) StoreIds(LayoutButton, LayoutButtonId, LayoutButtonType);
+    StoreIds(DataSheet, DataSheetId, DataSheetType);
+    StoreIds(Chart, ChartId, ChartType);
+    StoreIds(PrintButton, PrintButtonId, PrintButtonType);
+    StoreIds(LayoutButton, LayoutButtonId, LayoutButtonType);
     APPTool::BuildLink();
 }
 
@@ -187,10 +198,16 @@ void DataSheetRPT::GetMember()
 
 void DataSheetRPT::DeleteReference(APPBase* going)
 {
-    if (going == Chart) Chart = nullptr;
-    if (going == DataSheet) DataSheet = nullptr;
-    if (going == PrintButton) PrintButton = nullptr;
-    if (going == LayoutButton) LayoutButton = nullptr;
+    if (going == Chart) LinkChart(nullptr);
+    if (going == DataSheet) LinkDataSheet(nullptr);
+    if (going == PrintButton) {
+        PrintButton = nullptr;
+        PrintButtonId = PrintButtonType = 0;
+    }
+    if (going == LayoutButton) {
+        LayoutButton = nullptr;
+        LayoutButtonId = LayoutButtonType = 0;
+    }
     if (PrintButton && PrintButton->CaptureTool == going) PrintButton->CaptureTool = nullptr;
     APPTool::DeleteReference(going);
 }
@@ -241,7 +258,14 @@ void DataSheetRPT::DefineProperties(Dlg*, APPTool*, HINSTANCE, HWND window)
 void DataSheetRPT::LinkChart(APPTool* chart)
 {
     Chart = chart;
+    if (!chart) ChartId = ChartType = 0;
     if (PrintButton) PrintButton->CaptureTool = chart;
+}
+
+void DataSheetRPT::LinkDataSheet(APPTool* dataSheet)
+{
+    DataSheet = dataSheet;
+    if (!dataSheet) DataSheetId = DataSheetType = 0;
 }
 
 ReportButton* DataSheetRPT::PlaceButton(HWND window, int kind)
@@ -289,6 +313,7 @@ bool DataSheetRPT::LoadReport(HWND window)
     ClearElements();
     ElementCount = 0;
     std::vector<DSElementDesc> descriptions = ReadElements();
+    ClearReadElements();   // the reader's lists are emptied once they are taken
     bool complete = true;
     DSFieldElement* current = nullptr;
     for (const DSElementDesc& desc : descriptions) {
@@ -334,7 +359,6 @@ bool DataSheetRPT::LoadReport(HWND window)
             image->AttachTo(this);
         }
     }
-    // the reader empties its list before every read
     return complete;
 }
 
@@ -429,7 +453,7 @@ bool DataSheetRPT::RenderToOutDC(HWND window, int, int, int width, int height, i
     std::string problem;
     {
         win::Select keepBitmap(memory, page);
-        win::Font arial(CreateFontA(16, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+        win::Font arial(CreateFontA(-PageFontHeight, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
         win::Select keepFont(memory, arial);
         problem = DrawPage(memory, width, height);
@@ -449,8 +473,9 @@ bool DataSheetRPT::RenderToOutDC(HWND window, int, int, int width, int height, i
 void DataSheetRPT::Print(HDC dc)
 {
     SetReportScale(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
-    int height = MulDiv(16, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    win::Font arial(CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+    // 16 points as a character height.
+    int height = MulDiv(PageFontHeight, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    win::Font arial(CreateFontA(-height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
     std::string problem;
     {
@@ -464,10 +489,18 @@ void DataSheetRPT::PrintSequence(HWND window, int a, int b, int c, int, unsigned
 {
     SetReportScale(ReportPageWidth, ReportPageHeight);
     if (PrintButton && PrintButton->CaptureTool) PrintButton->CaptureTool->RunCmd(window, c, 5, a, b, message);
-    if (DataSheet) DataSheet->RunCmd(window, c, 5, a, b, message);
+    // A data file that could not be written keeps the last run's values:
+    // the report then shows the layout's texts, and says why.
+    bool dataCurrent = true;
+    if (DataSheet) dataCurrent = ExportDataSheet(DataSheet);
     ReadDataSheetFile(window, LayoutPath);
     LoadReport(window);
-    LoadReportData(window);
+    if (dataCurrent) {
+        LoadReportData(window);
+    } else {
+        std::string message = std::string(DataFileNotWritten) + ": the report shows no data-sheet values";
+        ShowMessageBox(window, message.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
     RenderToOutDC(window, 0, 0, ReportPageWidth, ReportPageHeight, -1, -1);
     CRpreview preview(window, this);
     preview.DoModal(GetActiveWindow());

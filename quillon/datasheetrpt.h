@@ -21,7 +21,10 @@ class DSFieldElement;
 class MimicDataConn;
 class ReportButton;
 
-// The ini file and section that link the chart's bitmap to the report.
+// The ini file and section that link the chart's bitmap to the report:
+// "Velkin.ini" or "Kavrun.ini" by the environment, the profile's name and
+// " RptBitmap", both fixed when the library is loaded (FixReportIniNames).
+QUILLON_API void FixReportIniNames();
 QUILLON_API const char* ReportIniFile();
 QUILLON_API const std::string& ReportIniSection();
 // Where the page bitmap goes: the ini key "PageBitmap" of section "Report",
@@ -89,7 +92,11 @@ public:
     void DefineProperties(Dlg* dialog, APPTool* tool, HINSTANCE module, HWND window) override;
 
     // The chart the next print refreshes; the print button carries it.
+    // Unlinking (null) also forgets the saved ids.
     void LinkChart(APPTool* chart);
+    // The data-sheet control whose data file the next print writes; null
+    // unlinks it and forgets its saved ids.
+    void LinkDataSheet(APPTool* dataSheet);
     // A new report button of that kind on the canvas (60 x 30 at 100, 100
     // or 100, 120, its caption as its label); it becomes the report's button
     // of its kind, an older one stays on the canvas.

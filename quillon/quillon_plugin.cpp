@@ -34,6 +34,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         InitCommonControlsEx(&controls);
         hQuillonInst = instance;
         AddMenuArrayItems(new MenuClass(DataSheetRPT::Type, "Data Sheet Report"));
+        FixReportIniNames();
     }
     return TRUE;
 }

@@ -55,7 +55,7 @@ void CRcfg::LinkDataSheet()
     CSelds select;
     if (select.DoModal(GetActiveWindow()) != IDOK) return;
     dataSheet_ = select.selected();
-    report_->DataSheet = dataSheet_;
+    report_->LinkDataSheet(dataSheet_);
     SetText(DataSheetNameId, ToolNameOf(dataSheet_));
 }
 

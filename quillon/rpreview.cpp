@@ -74,7 +74,7 @@ void SetReportPrinter(ReportPrinter* printer) { CurrentPrinter = printer ? print
 PreviewCanvas::PreviewCanvas(HWND parent, DataSheetRPT* report, dlg::Dialog* dialog)
     : parent_(parent), report_(report), dialog_(dialog)
 {
-    font_ = CreateFontA(12, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+    font_ = CreateFontA(-FontHeight, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
     HINSTANCE module = dlg::ThisModule();
     WNDCLASSA known = {};

@@ -26,7 +26,7 @@ QUILLON_API void SetReportPrinter(ReportPrinter* printer);
 // The page at the preview's scale, drawn on every paint.
 class PreviewCanvas {
 public:
-    enum { Left = 60, Top = 40, Width = 480, Height = 640 };
+    enum { Left = 60, Top = 40, Width = 480, Height = 640, FontHeight = 12 };   // Arial of 12 pixels character height
     static constexpr const char* ClassName = "ReportPreviewCanvas";
 
     PreviewCanvas(HWND parent, DataSheetRPT* report, dlg::Dialog* dialog);

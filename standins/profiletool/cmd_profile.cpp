@@ -23,6 +23,7 @@
 #include "apotext.h"
 #include "apptool.h"
 #include "cdvact.h"
+#include "datasheetrpt.h"
 #include "cdvdevice.h"
 #include "cdviodevice.h"
 #include "cdvtact.h"
@@ -43,10 +44,15 @@
 namespace profiletool {
 namespace {
 
+// The tool links the report library, so the library is attached before any
+// driver record names it: it fixes its ini names where a host would load it.
+void ReportLibraryLoaded() { FixReportIniNames(); }
+
 void LoadDriver(int index)
 {
     if (!LoadDriverDll(index))
         throw Failure{std::string("cannot load plug-in ") + DriverTable[index]->Library};
+    ReportLibraryLoaded();
 }
 
 void Env(const Words& w) { ZNEnvironment = uint16_t(Arg(w, 1, "the host kind")); }
@@ -85,6 +91,7 @@ void Open(const Words& w)
 {
     const std::string& path = Text(w, 1, "a profile");
     if (!LoadProfile(path.c_str(), Canvas)) throw Failure{"cannot open " + path};
+    ReportLibraryLoaded();
     Last = nullptr;
     Device = nullptr;
 }

@@ -65,14 +65,17 @@ TEST_F(DataSheet, ReadingReportsMissingAndMalformedFiles)
         const char* path;
         const char* message;
     };
-    for (const Case& k : {Case{"missing.dtx", "Data Error in file missing.dtx"},
-                          Case{"empty.dtx", "Data Error in file empty.dtx"},
+    for (const Case& k : {Case{"missing.dtx", "Data Error in file "},
+                          Case{"empty.dtx", "Data Error in file "},
                           Case{"bad.dtx", "Error processing input line 3"}}) {
         testsupport::ClearBoxes();
         EXPECT_FALSE(ReadDataSheetFile(nullptr, k.path)) << k.path;
         EXPECT_TRUE(ReadElements().empty());
         ASSERT_EQ(Boxes().size(), 1u) << k.path;
         EXPECT_EQ(Boxes()[0].text.rfind(k.message, 0), 0u) << Boxes()[0].text;
+        if (k.message[0] == 'D') {
+            EXPECT_EQ(Boxes()[0].text, k.message) << "exactly as it stands";
+        }
     }
 }
 
@@ -103,14 +106,14 @@ TEST_F(DataSheet, LayoutFileChosenInTheFileDialogIsRead)
     std::string text = LayoutFileText({image});
     testsupport::WriteFileBytes("page.rpx", std::vector<uint8_t>(text.begin(), text.end()));
     DialogDriver driver;
-    driver.ExpectCaption("Open")
+    driver.ExpectCaption("Save As")
         .Do([](HWND d) {
             HWND name = GetDlgItem(d, 1152);
             if (!name) name = GetDlgItem(d, 1148);
             SetWindowTextA(name, "page.rpx");
         })
         .Press(IDOK);
-    driver.ExpectCaption("Open").Press(IDCANCEL);
+    driver.ExpectCaption("Save As").Press(IDCANCEL);
     ASSERT_TRUE(LoadReportFile(window_));
     ASSERT_EQ(ReadElements().size(), 1u);
     EXPECT_EQ(ReadElements()[0].Value, "chart.bmp");

@@ -84,6 +84,7 @@ TEST(DataSheetXml, LayoutFileReadsBackFieldsCaptionsAndImage)
     caption.X = 10;
     caption.Y = 20;
     caption.Value = "Temperature < limit ";
+    caption.TextColor = int32_t(0x80FF00FFu);   // high bit set: written unsigned
     DSElementDesc image;
     image.Kind = DSImageKind;
     image.X = 300;
@@ -114,6 +115,8 @@ TEST(DataSheetXml, LayoutFileReadsBackFieldsCaptionsAndImage)
     EXPECT_EQ(c.X, 10);
     EXPECT_EQ(c.Y, 20);
     EXPECT_EQ(c.Value, "Temperature < limit ");
+    EXPECT_EQ(uint32_t(c.TextColor), 0x80FF00FFu);
+    EXPECT_NE(text.find("<TextColor>2164195583</TextColor>\r\n"), std::string::npos);
     EXPECT_EQ(r.Elements[2].Kind, DSImageKind);
     EXPECT_EQ(r.Elements[2].X, 300);
     EXPECT_EQ(r.Elements[2].Value, image.Value);

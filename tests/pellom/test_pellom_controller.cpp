@@ -335,3 +335,40 @@ TEST_F(EventTest, ProfileToolSetsUpControllerAndLinksAnEventLed)
     EXPECT_EQ(led->EvList->Cond[LEDEvTypeList::CondFall].EventKey, 2);
     EXPECT_EQ(led->EvList->Cond[LEDEvTypeList::CondTrue].Tool, nullptr);
 }
+
+// While the controller is moved its dotted outline follows it: the outline
+// at the old place is taken away (drawn again over itself) and drawn at the
+// new one.
+TEST_F(EventTest, MovingTheControllerDrawsItsDottedOutlineAtTheNewPlaceOnly)
+{
+    ZNEventControl* c = Create();
+    ASSERT_NE(c, nullptr);
+    testsupport::TestScreen screen("event outline", 320, 240);
+    screen.Clear();
+    // Dark dots on the border of `r`, and on its inside.
+    auto dots = [&](RECT r, bool inside) {
+        const testsupport::Dib& shot = screen.Grab();
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                bool border = x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1;
+                if (border != inside && shot.pixel(x, y) != RGB(255, 255, 255)) ++n;
+            }
+        return n;
+    };
+    c->MoveToPos(screen.hwnd(), 40, 50, -1, -1, 0, 0);
+    RECT first = c->ToolRect;
+    EXPECT_EQ(first.left, 40);
+    EXPECT_EQ(first.top, 50);
+    EXPECT_EQ(first.right, 40 + c->Width);
+    EXPECT_EQ(first.bottom, 50 + c->Height);
+    EXPECT_GT(dots(first, false), 10) << "the outline is drawn";
+    EXPECT_EQ(dots(first, true), 0) << "only the outline";
+
+    c->MoveToPos(screen.hwnd(), 150, 120, -1, -1, 0, 0);
+    RECT second = c->ToolRect;
+    EXPECT_EQ(c->X, 150);
+    EXPECT_EQ(c->Y, 120);
+    EXPECT_EQ(dots(first, false), 0) << "the old outline is taken away";
+    EXPECT_GT(dots(second, false), 10);
+}

@@ -176,3 +176,20 @@ TEST_F(EventTest, SelectRecorderFillsTheEventRecordAfterOkOnly)
     EXPECT_EQ(info.ClassKey, -1);
     EXPECT_STREQ(info.ClassName, "");
 }
+
+TEST_F(EventTest, SelectRecorderTellsClassesApartByLetterCase)
+{
+    ZNEventControl* c = Create();
+    ASSERT_NE(c, nullptr);
+    c->AddEventClass(0, 1, "", 1, 1, "Warning");
+    ZNEventClass* upper = c->AddEventClass(0, 1, "", 1, 1, "WARNING");
+    ASSERT_NE(upper, nullptr);
+    APTEv info = {};
+    std::vector<std::string> classes;
+    DialogDriver driver;
+    driver.ExpectCaption("Select Event Recorder").ReadList(ClassesId, &classes).SelectIndex(ClassesId, 3).Press(IDOK);
+    EXPECT_TRUE(c->SelectEventInfo(nullptr, &info));
+    ASSERT_EQ(classes, (std::vector<std::string>{"(none)", "Critical", "Warning", "WARNING"}));
+    EXPECT_EQ(info.ClassKey, upper->ClassKey) << "the entry of exactly that text";
+    EXPECT_STREQ(info.ClassName, "WARNING");
+}

@@ -13,4 +13,9 @@ APPTool* NewDataSheetControl(HWND window, const char* name)
     return control;
 }
 
+APPOBJ* AddDataSheetField(APPTool* control, HWND canvas, const char* name)
+{
+    return static_cast<DataSheetControl*>(control)->AddField(canvas, name);
+}
+
 }  // namespace rpttest

@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "registry.h"
 #include "rptelements.h"
+#include "win/scoped.h"
 
 namespace rpttest {
 
@@ -27,7 +28,7 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
     for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
-std::vector<uint8_t> BitmapFile(int width, int height, int bits, COLORREF colour)
+std::vector<uint8_t> BitmapFile(int width, int height, int bits, COLORREF colour, COLORREF beyond)
 {
     uint32_t table = bits == 8 ? 256 * 4 : 0;
     uint32_t stride = ((uint32_t(bits) * uint32_t(width) + 31) / 32) * 4;
@@ -43,16 +44,21 @@ std::vector<uint8_t> BitmapFile(int width, int height, int bits, COLORREF colour
     Put16(b, 26, 1);
     Put16(b, 28, uint32_t(bits));
     Put32(b, 34, image);
-    uint8_t red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
+    if (beyond == CLR_INVALID) beyond = colour;
+    auto put = [](uint8_t* at, COLORREF c) { at[0] = GetBValue(c), at[1] = GetGValue(c), at[2] = GetRValue(c); };
+    enum : uint8_t { Inside = 7, Beyond = 9 };
     if (bits == 8) {
-        b[54 + 7 * 4] = blue, b[54 + 7 * 4 + 1] = green, b[54 + 7 * 4 + 2] = red;
-        for (uint32_t i = 0; i < image; ++i) b[54 + table + i] = 7;
-    } else {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                size_t at = 54 + size_t(y) * stride + size_t(x) * 3;
-                b[at] = blue, b[at + 1] = green, b[at + 2] = red;
-            }
+        put(&b[54 + Inside * 4], colour);
+        put(&b[54 + Beyond * 4], beyond);
+    }
+    for (int row = 0; row < height; ++row) {   // rows run bottom-up
+        int y = height - 1 - row;
+        for (int x = 0; x < width; ++x) {
+            bool inside = x < 620 && y < 340;
+            size_t at = 54 + table + size_t(row) * stride + size_t(x) * size_t(bits / 8);
+            if (bits == 8) b[at] = inside ? Inside : Beyond;
+            else put(&b[at], inside ? colour : beyond);
+        }
     }
     return b;
 }
@@ -93,6 +99,17 @@ bool HasInk(const testsupport::Dib& dib, RECT r)
     return false;
 }
 
+int ArialTextWidth(const char* text, int height)
+{
+    win::MemoryDC dc(nullptr);
+    win::Font arial(CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
+    win::Select keep(dc, arial);
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size);
+    return size.cx;
+}
+
 void Report::SetUp()
 {
     LoadQuillon();
@@ -103,6 +120,7 @@ void Report::SetUp()
     cwd_ = cwd;
     SetCurrentDirectoryA(dir_.path().c_str());
     std::strcpy(AppName, "ReportTest");
+    FixReportIniNames();   // as when a host loads the library for this profile
     WritePrivateProfileStringA(ReportIniSection().c_str(), nullptr, nullptr, ReportIniFile());
     page_ = dir_.file("page.bmp");
     WritePrivateProfileStringA("Report", "PageBitmap", page_.c_str(), ReportIniFile());

@@ -22,8 +22,9 @@ void LoadQuillon();
 void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v);
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v);
 
-// A bitmap file of one colour: 24 bits, or 8 bits with a 256-entry table.
-std::vector<uint8_t> BitmapFile(int width, int height, int bits, COLORREF colour);
+// A bitmap file of one colour: 24 bits, or 8 bits with a 256-entry table;
+// with `beyond`, the pixels outside its top-left 620 x 340 take that colour.
+std::vector<uint8_t> BitmapFile(int width, int height, int bits, COLORREF colour, COLORREF beyond = CLR_INVALID);
 // A pixel of a bitmap file's image (16, 24 or 32 bits, bottom-up).
 COLORREF BmpPixel(const std::vector<uint8_t>& file, int x, int y);
 bool IsRed(COLORREF c);
@@ -31,8 +32,13 @@ bool IsRed(COLORREF c);
 bool HasInk(const std::vector<uint8_t>& file, RECT r);
 bool HasInk(const testsupport::Dib& dib, RECT r);
 
+// The width of `text` in Arial of that LOGFONT height, on a screen DC.
+int ArialTextWidth(const char* text, int height);
+
 // A data-sheet control named `name`, in the tool list.
 APPTool* NewDataSheetControl(HWND window, const char* name);
+// A field named `name` of that control, on the canvas.
+APPOBJ* AddDataSheetField(APPTool* control, HWND canvas, const char* name);
 
 class Report : public ::testing::Test {
 protected:

@@ -166,8 +166,8 @@ TEST_F(ElementsDialog, ImportReplacesEveryElementAndACancelledChoiceChangesNothi
             EXPECT_EQ(now, imported);
             EXPECT_EQ(Lines(d, CDialog2::RecordListId).size(), 4u);
         });
-    testsupport::ChooseFile(driver_, "Open", sheet);
-    driver_.ExpectCaption("Open").Press(IDCANCEL);
+    testsupport::ChooseFile(driver_, "Save As", sheet);
+    driver_.ExpectCaption("Save As").Press(IDCANCEL);
     Run(s);
 
     ASSERT_EQ(imported.size(), 4u);

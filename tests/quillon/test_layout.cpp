@@ -235,7 +235,7 @@ TEST_F(LayoutEditor, SavedLayoutLoadsBackAndSavesTheSameBytes)
         .Do(Menu(CDslayout::CmdSave))
         .Do(Menu(CDslayout::CmdClose));
     testsupport::ChooseFile(driver, "Save As", first);
-    testsupport::ChooseFile(driver, "Open", first);
+    testsupport::ChooseFile(driver, "Save As", first);
     testsupport::ChooseFile(driver, "Save As", second);
     RunLayoutEditor(window_, report_);
     ASSERT_TRUE(driver.AllOpened());
@@ -336,7 +336,7 @@ TEST_F(LayoutEditor, ProfileToolOpensTheEditorAndAnswersItsDialogs)
                               "place 82 300 20\n"
                               "dialog \"Datasheet Layout\" press 40001\n"
                               "dialog \"Data Sheet Elements\" press 40007\n"
-                              "dialog Open text 1148 sheet.elx press 1\n"
+                              "dialog \"Save As\" text 1148 sheet.elx press 1\n"
                               "dialog \"Data Sheet Elements\" press 1\n"
                               "dialog \"Datasheet Layout\" press 40005\n"
                               "dialog \"Save As\" text 1148 saved.rpx press 1\n"

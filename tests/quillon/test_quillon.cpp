@@ -13,6 +13,7 @@
 #include "dialogdriver.h"
 #include "dsxml.h"
 #include "globals.h"
+#include "lifetime.h"
 #include "mimic.h"
 #include "profile.h"
 #include "record.h"
@@ -148,7 +149,9 @@ TEST_F(Report, PrintDrawsThePageAtThePrintersScale)
 {
     WriteLayout(100, 200);
     std::string chart = dir_.file("chart.bmp");
-    ASSERT_TRUE(testsupport::WriteFileBytes(chart, BitmapFile(700, 400, 8, RGB(255, 0, 0))));
+    // Red in its top-left 620 x 340, blue beyond: stretched whole, the far
+    // corner of the chart's area would come out blue.
+    ASSERT_TRUE(testsupport::WriteFileBytes(chart, BitmapFile(700, 400, 8, RGB(255, 0, 0), RGB(0, 0, 255))));
     LinkChart(chart);
     DataSheetRPT* tool = NewTool();
     ASSERT_TRUE(ReadDataSheetFile(window_, tool->LayoutPath));
@@ -172,10 +175,14 @@ TEST_F(Report, PrintDrawsThePageAtThePrintersScale)
     int cx = 20 * w / 660, cy = 400 * h / 880;
     EXPECT_TRUE(IsRed(pixel(cx + 2, cy + 2))) << "the chart at its scaled place";
     EXPECT_TRUE(IsRed(pixel(cx + 600 * w / 660, cy + 330 * h / 880))) << "cut to 620 x 340, then stretched";
+    EXPECT_TRUE(IsRed(pixel(cx + 618 * w / 660, cy + 338 * h / 880))) << "the far corner";
+    EXPECT_EQ(pixel(cx + 625 * w / 660, cy + 345 * h / 880), RGB(255, 255, 255)) << "nothing beyond the area";
     DSFieldElement* field = tool->FindField("Operator");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->Rect.left, 100 * w / 660);
     EXPECT_EQ(field->Rect.top, 200 * h / 880);
+    EXPECT_EQ(field->Width, ArialTextWidth("Operator", -MulDiv(16, GetDeviceCaps(dc, LOGPIXELSY), 72)))
+        << "Arial of 16 points character height";
     SetReportScale(660, 880);
 }
 
@@ -252,7 +259,9 @@ TEST_F(Report, LayoutErrorsStopTheBuildAndDataReachesTheFirstField)
     ASSERT_TRUE(ReplaceFileWith(dir_.file("twice.rpx"), LayoutFileText(items)));
     ASSERT_TRUE(ReplaceFileWith(dir_.file("DataSheetReport.dtx"), DataFileText({{"Batch", "B-17"}})));
     ASSERT_TRUE(ReadDataSheetFile(window_, dir_.file("twice.rpx").c_str()));
+    ASSERT_EQ(ReadElements().size(), 3u);
     ASSERT_TRUE(tool->LoadReport(window_));
+    EXPECT_TRUE(ReadElements().empty()) << "the reader's lists are emptied once taken";
     EXPECT_EQ(tool->ElementCount, 3);
     EXPECT_EQ(DSElementList.size(), 3u);
     tool->LoadReportData(window_);
@@ -299,4 +308,153 @@ TEST_F(Report, ToolRecordRoundTripRelinksChartAndButtons)
     size_t buttons = 0;
     for (APPOBJ* o : ::array) buttons += dynamic_cast<ReportButton*>(o) != nullptr;
     EXPECT_EQ(buttons, 2u);
+}
+
+// A link that goes (the data-sheet choice "none", a deleted chart or button)
+// leaves no id in the saved record, so a reload links nothing in its place:
+// in particular a plain system button that takes a deleted report button's id
+// stays a plain button.
+TEST_F(Report, RemovedLinksAreNotSavedAndDoNotComeBackAfterAReload)
+{
+    enum Link { DataSheetNone, ChartDeleted, PrintButtonDeleted, LayoutButtonDeleted };
+    struct Case { Link link; const char* what; size_t idAt; } cases[] = {
+        {DataSheetNone, "data sheet \"none\"", 380},
+        {ChartDeleted, "chart deleted", 392},
+        {PrintButtonDeleted, "print button deleted", 404},
+        {LayoutButtonDeleted, "layout button deleted", 416},
+    };
+    for (const Case& c : cases) {
+        ReleaseScreen();
+        testsupport::ClearBoxes();
+        DataSheetRPT* chart = new DataSheetRPT(window_, 300, 20, "Data Sheet", 0, 0);   // any tool serves as the chart
+        APToolArray.push_back(chart);
+        APPTool* sheet = NewDataSheetControl(window_, "Batch");
+        DataSheetRPT* tool = NewTool();
+        tool->LinkChart(chart);
+        tool->LinkDataSheet(sheet);
+        tool->PlaceButton(window_, ReportButton::LayoutKind);
+        tool->PlaceButton(window_, ReportButton::PrintKind);
+        // Saved once with every link: the record carries every id.
+        ASSERT_EQ(SaveProfile("links.prf", nullptr), 1) << c.what;
+        ASSERT_NE(tool->ChartId, 0u);
+        ASSERT_NE(tool->DataSheetId, 0u);
+        ASSERT_NE(tool->PrintButtonId, 0u);
+        ASSERT_NE(tool->LayoutButtonId, 0u);
+
+        switch (c.link) {
+        case DataSheetNone: tool->LinkDataSheet(nullptr); break;
+        case ChartDeleted: delete chart; break;
+        case PrintButtonDeleted: delete tool->PrintButton; break;
+        case LayoutButtonDeleted: delete tool->LayoutButton; break;
+        }
+        // A plain system button where a deleted one was, to take its id.
+        if (c.link == PrintButtonDeleted || c.link == LayoutButtonDeleted)
+            AddToarray(new WSYSBTN1(window_, 300, 300, 60, 30, "Plain", 1));
+        ASSERT_EQ(SaveProfile("links.prf", nullptr), 1) << c.what;
+        std::vector<uint8_t> bytes = testsupport::ReadFileBytes("links.prf");
+        auto records = testsupport::ProfileRecords(bytes);
+        const testsupport::RecordHead* report = nullptr;
+        for (const auto& r : records)
+            if (r.type == DataSheetRPT::Type && r.size == DataSheetRPT::RecordSize) report = &r;
+        ASSERT_NE(report, nullptr) << c.what;
+        uint32_t id = 1, type = 1;
+        std::memcpy(&id, &bytes[report->at + c.idAt], 4);
+        std::memcpy(&type, &bytes[report->at + c.idAt + 4], 4);
+        EXPECT_EQ(id, 0u) << c.what;
+        EXPECT_EQ(type, 0u) << c.what;
+
+        ASSERT_EQ(LoadProfile("links.prf", nullptr), 1) << c.what;
+        EXPECT_TRUE(Boxes().empty()) << c.what << ": " << Boxes()[0].text;
+        DataSheetRPT* loaded = nullptr;
+        for (APPTool* t : APToolArray)
+            if (auto* r = dynamic_cast<DataSheetRPT*>(t); r && r->LayoutPath[0]) loaded = r;
+        ASSERT_NE(loaded, nullptr) << c.what;
+        EXPECT_EQ(loaded->DataSheet == nullptr, c.link == DataSheetNone) << c.what;
+        EXPECT_EQ(loaded->Chart == nullptr, c.link == ChartDeleted) << c.what;
+        EXPECT_EQ(loaded->PrintButton == nullptr, c.link == PrintButtonDeleted) << c.what;
+        EXPECT_EQ(loaded->LayoutButton == nullptr, c.link == LayoutButtonDeleted) << c.what;
+        if (loaded->PrintButton) {
+            EXPECT_EQ(loaded->PrintButton->CaptureTool, c.link == ChartDeleted ? nullptr : loaded->Chart) << c.what;
+        }
+        size_t reportButtons = 0, plain = 0;
+        for (APPOBJ* o : ::array) {
+            if (dynamic_cast<ReportButton*>(o)) ++reportButtons;
+            else if (dynamic_cast<WSYSBTN1*>(o)) ++plain;
+        }
+        bool buttonGone = c.link == PrintButtonDeleted || c.link == LayoutButtonDeleted;
+        EXPECT_EQ(reportButtons, buttonGone ? 1u : 2u) << c.what;
+        EXPECT_EQ(plain, buttonGone ? 1u : 0u) << c.what << ": the plain button stays plain";
+    }
+    ReleaseScreen();
+}
+
+// "Print Report" has the linked data-sheet control write the data file with
+// the values typed in run mode, and the page shows them; a data file that
+// cannot be written is reported, and the last run's file (here "WWWWWWWW")
+// does not reach the page.
+TEST_F(Report, PrintReportShowsTheValuesTypedIntoTheDataSheet)
+{
+    struct Case { bool writable; const char* shown; size_t boxes; } cases[] = {
+        {true, "J. Smith", 0},
+        {false, "Operator", 1},   // the layout's text: the field's name
+    };
+    for (const Case& c : cases) {
+        WriteLayout(300, 200);   // also an old data file: "Operator" is "WWWWWWWW"
+        std::string chart = dir_.file("chart.bmp");
+        ASSERT_TRUE(testsupport::WriteFileBytes(chart, BitmapFile(620, 340, 24, RGB(255, 0, 0))));
+        LinkChart(chart);
+        std::string temp = dir_.file("DataSheetReport.dtx.tmp");
+        RemoveDirectoryA(temp.c_str());
+        if (!c.writable) ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr));   // the new file cannot be made
+        APPTool* sheet = NewDataSheetControl(window_, "Batch");
+        APPOBJ* field = AddDataSheetField(sheet, window_, "Operator");
+        DataSheetRPT* tool = NewTool();
+        tool->LinkDataSheet(sheet);
+        tool->PlaceButton(window_, ReportButton::PrintKind);
+        testsupport::ClearBoxes();
+
+        testsupport::DialogDriver driver;
+        driver.ExpectCaption("Input Parameter").Type(1004, "J. Smith").Press(IDOK);
+        driver.ExpectCaption("Report Preview").Press(IDCANCEL);
+        field->RunCmd(window_, -1, -1, 0, 0, WM_LBUTTONDOWN);   // run mode: the input dialog
+        tool->PrintButton->RunCmd(window_, 0, 0, 0, 0, WM_LBUTTONDOWN);
+        EXPECT_TRUE(driver.AllOpened()) << c.shown;
+
+        std::string data = testsupport::ReadFileText(dir_.file("DataSheetReport.dtx"));
+        EXPECT_EQ(data, DataFileText({{"Operator", c.writable ? "J. Smith" : "WWWWWWWW"}})) << c.shown;
+        ASSERT_EQ(Boxes().size(), c.boxes) << c.shown << ": " << (Boxes().empty() ? "" : Boxes()[0].text);
+        if (c.boxes) {
+            EXPECT_EQ(Boxes()[0].text.find("Cannot write the data file DataSheetReport.dtx"), 0u) << Boxes()[0].text;
+        }
+        DSFieldElement* element = tool->FindField("Operator");
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->Text(), c.shown);
+
+        // On the page, in Arial of 16 pixels character height: ink at the
+        // field's place up to the end of that text (beyond where a 16-pixel
+        // cell height would end it), none where the old value's wider text
+        // would reach.
+        std::vector<uint8_t> page = testsupport::ReadFileBytes(page_);
+        ASSERT_GT(page.size(), 54u);
+        int width = ArialTextWidth(c.shown, -16), cellWidth = ArialTextWidth(c.shown, 16);
+        ASSERT_LT(cellWidth + 2, width - 1);
+        EXPECT_TRUE(HasInk(page, RECT{300, 200, 300 + cellWidth, 220})) << c.shown;
+        EXPECT_TRUE(HasInk(page, RECT{300 + cellWidth + 1, 200, 300 + width - 1, 220})) << c.shown;
+        EXPECT_FALSE(HasInk(page, RECT{300 + width + 2, 200, 300 + ArialTextWidth("WWWWWWWW", -16), 220})) << c.shown;
+        ReleaseScreen();
+        RemoveDirectoryA(temp.c_str());
+    }
+}
+
+TEST_F(Report, IniNamesStayThoseOfTheProfileTheLibraryWasLoadedFor)
+{
+    ASSERT_EQ(ReportIniSection(), "ReportTest RptBitmap");
+    const std::string file = ReportIniFile();
+    uint16_t environment = ZNEnvironment;
+    std::strcpy(AppName, "Other");
+    ZNEnvironment = environment == 0 ? 1 : 0;
+    EXPECT_EQ(ReportIniSection(), "ReportTest RptBitmap");
+    EXPECT_EQ(ReportIniFile(), file);
+    ZNEnvironment = environment;
+    std::strcpy(AppName, "ReportTest");
 }

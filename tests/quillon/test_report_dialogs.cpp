@@ -348,6 +348,8 @@ TEST_F(ReportDialogs, PreviewPaintsThePageAtPreviewSizeBeforeAndAfterPrinting)
     }
     EXPECT_EQ(fieldAfterRepaint.left, 72);
     EXPECT_EQ(fieldAfterRepaint.top, 145);
+    EXPECT_EQ(fieldAfterRepaint.right - fieldAfterRepaint.left, ArialTextWidth("WWWWWWWW", -12))
+        << "the preview's Arial of 12 pixels character height";
 
     // The printed page, at the printer's size.
     EXPECT_EQ(printer.finished, 1);
@@ -363,15 +365,20 @@ TEST_F(ReportDialogs, PreviewPaintsThePageAtPreviewSizeBeforeAndAfterPrinting)
                                   fieldAfterPrint.bottom}));
 }
 
-TEST_F(ReportDialogs, PrintWithoutAPrinterIsToldByThePrintDialogAndPrintsNothing)
+TEST_F(ReportDialogs, PrintWithNoQueueChosenPrintsNothingAndReportsNothingMore)
 {
-    // The real path: no printer is installed here, so the platform's print
-    // dialog says so itself, and nothing is printed or reported twice.
+    // The real print dialog, whatever queues the machine has: with none, the
+    // platform's dialog says so itself (its notice is closed); with some, the
+    // test chooses none of them (Cancel). Either way no page is printed and
+    // nothing more is reported.
+    DWORD needed = 0, count = 0;
+    EnumPrintersA(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &count);
+    bool queues = needed > 0;
     DataSheetRPT* tool = ReportWithRedChart();
     ASSERT_NE(tool, nullptr);
     DialogDriver driver;
     driver.ExpectCaption("Report Preview").Press(PrintId).ExpectOpen().Press(CloseId);
-    driver.ExpectCaption("Print").Press(IDOK);
+    driver.ExpectCaption("Print").Press(queues ? IDCANCEL : IDOK);
     tool->PrintButton->RunCmd(window_, 0, 0, 0, 0, WM_LBUTTONDOWN);
     EXPECT_TRUE(driver.AllOpened());
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
