@@ -55,7 +55,6 @@ protected:
     bool OnCommand(int id, int code, HWND control) override;
 
 private:
-
     HWND window_;
     std::string caption_;
     APToolMultiCap* tool_ = nullptr;

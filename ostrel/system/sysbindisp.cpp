@@ -154,8 +154,8 @@ void WSysBinDisp::Draw(HWND window, int dx, int dy, int layerA, int layerB)
         win::DrawDC dc(window);
         if (dc.get()) {
             DrawSunkenBox(dc, BoxRect, dx, dy, BoxColor);
-            // The formatter (a derived field's cell) draws the value in the
-            // box's own font over the box's colour.
+            // The formatter draws the value in the box's own font, over
+            // the box's colour.
             if (Formatter) {
                 TextFont font(FontSettingsOf(BoxFontHeight, BoxFontWidth, BoxFontOrientation, BoxFontWeight,
                                              BoxFontItalic, BoxFontCharSet, BoxFontFace, sizeof BoxFontFace));
