@@ -11,6 +11,7 @@
 #include "charttool.h"
 #include "globals.h"
 #include "mimic.h"
+#include "pens.h"
 #include "profile.h"
 #include "win/scoped.h"
 
@@ -104,12 +105,12 @@ void WToolBTN1::Draw(HWND window, int dx, int dy, int layerA, int layerB)
         if (!dc.get()) return;
         RECT r = LedRect;
         OffsetRect(&r, dx, dy);
-        win::Brush fill(CreateSolidBrush(LedState == 1 ? OnColor : OffColor));
-        win::Pen black(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
-        win::Pen white(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+        PenFor black(PS_SOLID, 1, RGB(0, 0, 0));
+        PenFor white(PS_SOLID, 1, RGB(255, 255, 255));
         {
-            win::Select usePen(dc.get(), black), useBrush(dc.get(), fill);
-            Rectangle(dc.get(), r.left, r.top, r.right, r.bottom);
+            win::Select usePen(dc.get(), black);
+            WithBrush(dc.get(), LedState == 1 ? OnColor : OffColor,
+                      [&] { Rectangle(dc.get(), r.left, r.top, r.right, r.bottom); });
         }
         if (Pressed) {
             win::Select usePen(dc.get(), white), useBrush(dc.get(), GetStockObject(NULL_BRUSH));

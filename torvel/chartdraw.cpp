@@ -6,6 +6,7 @@
 #include "chartfiles.h"
 #include "appref.h"
 #include "globals.h"
+#include "pens.h"
 #include "render.h"
 
 namespace {
@@ -83,7 +84,7 @@ void ChartTool::XGridLines(HDC dc, int dx, int dy)
 {
     int count = GridCount(XGrids);
     int step = (PlotRight - PlotLeft) / count;
-    win::Pen pen(CreatePen(PS_DOT, 1, GridColor));
+    PenFor pen(PS_DOT, 1, GridColor);
     win::Select use(dc, pen);
     for (int i = 0; i < count; ++i) {
         int x = PlotLeft + (i + 1) * step + dx;
@@ -101,7 +102,7 @@ void ChartTool::YGridLines(HDC dc, int dx, int dy)
     int half = size.cy / 2;
     float valueStep = s ? (s->YMax - s->YMin) / float(count) : 0.0f;
     int pixelStep = (PlotBottom - PlotTop) / count;
-    win::Pen pen(CreatePen(PS_DOT, 1, GridColor));
+    PenFor pen(PS_DOT, 1, GridColor);
     win::Select use(dc, pen);
     for (int i = 0; i < count; ++i) {
         int y = (i + 1) * pixelStep;
@@ -134,14 +135,13 @@ void ChartTool::PaintChart(HDC dc, RECT frame, int dx, int dy, bool full, PaintK
     SetViewPort(uint16_t(frame.left), uint16_t(frame.top), uint16_t(frame.right), uint16_t(frame.bottom));
     if (full) {
         RECT f = Moved(frame, dx, dy);
-        win::Brush back(CreateSolidBrush(BackColor));
         {
-            win::Pen black(CreatePen(PS_SOLID, 2, RGB(0, 0, 0)));
-            win::Select usePen(dc, black), useBrush(dc, back);
-            Rectangle(dc, f.left, f.top, f.right, f.bottom);
+            PenFor black(PS_SOLID, 2, RGB(0, 0, 0));
+            win::Select usePen(dc, black);
+            WithBrush(dc, BackColor, [&] { Rectangle(dc, f.left, f.top, f.right, f.bottom); });
         }
         {
-            win::Pen grey(CreatePen(PS_SOLID, 2, RGB(0xC0, 0xC0, 0xC0)));
+            PenFor grey(PS_SOLID, 2, RGB(0xC0, 0xC0, 0xC0));
             win::Select usePen(dc, grey);
             MoveToEx(dc, f.right - 2, f.top + 2, nullptr);
             LineTo(dc, f.left + 2, f.top + 2);
@@ -151,7 +151,7 @@ void ChartTool::PaintChart(HDC dc, RECT frame, int dx, int dy, bool full, PaintK
         win::Select font(dc, ChartFont);
         // On the canvas the axes take the grid pen; the bitmap draws them with
         // the device context's own pen (black, 1 pixel).
-        win::Pen grid(canvas ? CreatePen(PS_SOLID, 2, GridColor) : nullptr);
+        PenFor grid(PS_SOLID, 2, GridColor);
         win::Select usePen(dc, canvas ? HGDIOBJ(grid.get()) : GetCurrentObject(dc, OBJ_PEN));
         DrawAxis(dc, dx, dy);
         XLabels(dc, 0, dx, dy);
@@ -168,7 +168,7 @@ void ChartTool::PaintChart(HDC dc, RECT frame, int dx, int dy, bool full, PaintK
         CHDataFloat* set = Sets[i];
         if (!set) continue;
         if (canvas) BeforePlot(i);   // clock labels and auto-pan belong to the canvas drawing
-        win::Pen pen(CreatePen(PS_SOLID, set->PenWidth, set->PenColor));
+        PenFor pen(PS_SOLID, set->PenWidth, set->PenColor);
         win::Select usePen(dc, pen);
         set->PlotXY(dc, PlotRect(), GridCount(YGrids), dx, dy);
     }
@@ -320,11 +320,10 @@ void ChartTool::ResizeTo(HWND window, int x, int y, int layerA, int layerB)
         win::WindowDC dc(window);
         if (dc.get()) {
             RECT old = Moved(Frame, DrawX, DrawY);
-            win::Pen edge(CreatePen(PS_SOLID, 1, GridColor));
-            win::Brush back(CreateSolidBrush(BackColor));
             {
-                win::Select usePen(dc.get(), edge), useBrush(dc.get(), back);
-                Rectangle(dc.get(), old.left, old.top, old.right, old.bottom);
+                PenFor edge(PS_SOLID, 1, GridColor);
+                win::Select usePen(dc.get(), edge);
+                WithBrush(dc.get(), BackColor, [&] { Rectangle(dc.get(), old.left, old.top, old.right, old.bottom); });
             }
             Rectangle(dc.get(), X + DrawX, Y + DrawY, x + DrawX, y + DrawY);
         }

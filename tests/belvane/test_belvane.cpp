@@ -258,8 +258,14 @@ TEST_F(ViewerTest, ImportPropertiesAndAdvancedSetupShowTheImportedFile)
     std::string path = Write("Kiln.dat", RecordBytes(2, 2, Samples(3000)));
     ASSERT_TRUE(viewer->ImportFile(path.c_str()));
     std::string points, sets, yMax, name, location, logName;
+    HICON icon = nullptr;   // the plug-in's icon 113 on the dialog
     testsupport::DialogDriver driver;
     driver.ExpectCaption("View Import Properties")
+        .Do([&](HWND d) {
+            for (HWND c = GetWindow(d, GW_CHILD); c && !icon; c = GetWindow(c, GW_HWNDNEXT))
+                if ((GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                    icon = HICON(SendMessageA(c, STM_GETICON, 0, 0));
+        })
         .ReadText(CDialog2::IdPoints, &points)
         .ReadText(CDialog2::IdSets, &sets)
         .ReadText(CDialog2::IdYMax, &yMax)
@@ -268,6 +274,7 @@ TEST_F(ViewerTest, ImportPropertiesAndAdvancedSetupShowTheImportedFile)
         .Press(IDCANCEL);
     driver.ExpectCaption("Chart Advanced Setup").ReadText(CAddcht::IdLogName, &logName).Press(IDOK);
     viewer->ImportProperties(nullptr);
+    EXPECT_NE(icon, nullptr);
     CAddcht advanced(viewer, nullptr);
     advanced.DoModal(nullptr);
     EXPECT_EQ(points, "1500");

@@ -365,18 +365,34 @@ TEST_F(ChartTest, AutoPanWhileDrawingAndThePictureOfTheBitmap)
 // resizing paints the old frame over and derives the plot anew.
 TEST_F(ChartTest, MovingAndSizingFollowTheFrame)
 {
-    HWND canvas = testsupport::MakeTestWindow("move canvas", 400, 300);
+    testsupport::TestScreen screen("move canvas", 400, 300);
+    HWND canvas = screen.hwnd();
     TorvelDv* chart = NewChart("Move", 10, 10, 200, 200);
+    chart->BackColor = RGB(255, 255, 255);
+    chart->GridColor = RGB(0, 0, 255);
+    screen.Clear();
+    // The first move erases an outline that was never drawn, so it leaves one
+    // at the old place; the next moves keep exactly one, at the new place.
+    chart->MoveToPos(canvas, 30, 30, -1, -1, 0, 0);
     chart->MoveToPos(canvas, 50, 40, -1, -1, 0, 0);
     EXPECT_EQ(chart->X, 50);
     EXPECT_EQ(chart->Y, 40);
     EXPECT_EQ(chart->Frame.left, 50);
     EXPECT_EQ(chart->Frame.bottom, 240);
-    chart->ResizeTo(canvas, 350, 240, -1, -1);
-    EXPECT_EQ(chart->Width, 300);
-    EXPECT_EQ(chart->Height, 200);
-    EXPECT_EQ(chart->Frame.right, 350);
-    EXPECT_EQ(chart->PlotLeft, 50 + 30);
-    EXPECT_EQ(chart->PlotRight, 350 - 25);
-    DestroyWindow(canvas);
+    RECT hit = chart->HitRect;
+    const testsupport::Dib& moved = screen.Grab();
+    int onNew = 0;
+    for (int x = hit.left; x < hit.right; ++x) onNew += moved.pixel(x, hit.top) != RGB(255, 255, 255);
+    EXPECT_GT(onNew, (hit.right - hit.left) / 3) << "the focus outline at the new place";
+
+    screen.Clear();
+    chart->ResizeTo(canvas, 150, 140, -1, -1);   // smaller: the old frame stays visible outside
+    EXPECT_EQ(chart->Width, 100);
+    EXPECT_EQ(chart->Height, 100);
+    EXPECT_EQ(chart->Frame.right, 150);
+    EXPECT_EQ(chart->PlotLeft, 50 + 10);
+    EXPECT_EQ(chart->PlotRight, 150 - 25);
+    const testsupport::Dib& sized = screen.Grab();
+    EXPECT_EQ(sized.pixel(249, 150), RGB(0, 0, 255)) << "the old frame painted over in the grid colour";
+    EXPECT_EQ(sized.pixel(149, 100), RGB(0, 0, 0)) << "the new outline in the window's pen";
 }

@@ -100,7 +100,10 @@ TEST_F(RecordingTest, RequestThreadSamplesIntoRecordFileAndLog)
     EXPECT_EQ(f.xMax, 1000.0f);
     EXPECT_EQ(f.yMax, 50.0f);
     EXPECT_TRUE(f.zeros);
-    EXPECT_EQ(f.start, chart->StartTime) << "the header's start is the first sample's";
+    // The header's start is the first sample's; set 1's sample of that first
+    // round (counter 0 too) restarts the time base with its own clock reading,
+    // which may lie one second later.
+    EXPECT_LE(chart->StartTime - f.start, 1u) << f.start << " " << chart->StartTime;
     ASSERT_GE(f.samples.size(), 8u);
     EXPECT_EQ(f.samples[0].first, 0.0f);
     for (size_t i = 0; i + 1 < f.samples.size(); i += 2) {
