@@ -355,7 +355,8 @@ void WCTCP000Dv::ExecuteCmd(HWND window, unsigned char kind, unsigned char, APPO
         // reach the controller as something else: refused until then.
         if (!unit->Model()) return;
         if (!unit->Model()->RangeRead) {
-            ShowMessageBox(window, unit->Model()->SetValueRefusal("").c_str(), "Adjust SV", MB_OK | MB_ICONEXCLAMATION);
+            ShowMessageBox(window, unit->Model()->SetValueRefusal("").c_str(), "Adjust SV",
+                           MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         if (!ShowAdjustSV(this, unit, window)) return;

@@ -1,7 +1,8 @@
 // WCTCP000Dv: one Ethernet gateway on the canvas. A field device with its own
 // firmware ("QVX3R15"), message group, terminal assemblies (R1-R3 and the
 // ports P1 to P4) and actions; a 420 x 100 body with nine status lamps and the
-// frame counters; the TCP connection of the plug-in. Remote units hang on its
+// frame counters; its own TCP connection (Link), which no other gateway's
+// connect, disconnect or deletion touches. Remote units hang on its
 // ports and add their actions to its firmware.
 //
 // Its profile record is 344 bytes: the device base in its stored form
