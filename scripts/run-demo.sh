@@ -30,7 +30,8 @@ bash scripts/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw32.cmake \
       -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4 Zenmar3 Pellom Torvel Halvik000 Dravik Quillon
+cmake --build "$build" -j"$(nproc)" --target Kavrun profiletool Sefrin Mordax Zenmar4 Zenmar3 Pellom Torvel Halvik000 Dravik Quillon \
+  demodriver
 build=$(cd "$build" && pwd)
 # The controller stand-in is a native Linux program.
 make -s -C standins/zenmarpeer OUT="$build/native"
@@ -49,7 +50,8 @@ mkdir -p "$demo"
 # Polling buttons; a data sheet (control and two fields the operator types
 # into) and a report tool linked to the chart and the data sheet through its
 # configuration dialog, with its "Layout Report" and "Print Report" buttons
-# and the layout report.rpx; the port set-up of the profile in Kavrun.ini.
+# and the layout report.rpx; the port set-up of the profile and the place of
+# the report's page bitmap in Kavrun.ini.
 cat >"$demo/demo.txt" <<'SCRIPT'
 env 1
 driver 9 Zenmar4.dll 2 "Fuji controller"
@@ -170,6 +172,7 @@ ini "demo PortSetup" Baud 9600
 ini "demo PortSetup" Parity None
 ini "demo PortSetup" PollTime 1000
 ini "demo PortSetup" SleepTime 0
+ini Report PageBitmap report-page.bmp
 save demo.prf
 list
 SCRIPT
@@ -260,18 +263,19 @@ w.close()"
   echo "run-demo: the gateway stand-in logs to $demo/gateway.log"
   echo "run-demo: the event log $demo/events.log:"
   cat "$demo/events.log" 2>/dev/null || echo "run-demo: (no events logged)"
-  # The report, printed from the saved screen as Print in its preview does it
-  # (into a bitmap: there is no printer here).
-  cat >report.txt <<REPORT
-open demo.prf
-reportprinter report.bmp
-dialog "Report Preview" press 1024 press 2
-reportprint
-REPORT
-  if wine "$bin/profiletool.exe" report.txt >"$demo/report.log" 2>&1 && convert report.bmp report.png 2>/dev/null; then
-    echo "run-demo: report page $demo/report.png"
+  # The report, made on the running screen as its operator makes it: our
+  # driver (standins/demodriver) types the two data-sheet fields through their
+  # input dialog, presses "Print Report" and prints the page of the preview. No
+  # print queue runs here, so the print dialog only says so; the page is the
+  # bitmap the report writes before its preview opens, with the polled chart
+  # and the typed values.
+  rm -f report-page.bmp report.png DataSheetReport.dtx
+  if wine "$bin/demodriver.exe" type 800,180 "A. Operator" type 800,210 "Batch 17" report 740,305 \
+       >"$demo/demodriver.log" 2>&1 && convert report-page.bmp -alpha off report.png 2>/dev/null; then
+    echo "run-demo: report page $demo/report.png; its data file:"
+    cat DataSheetReport.dtx
   else
-    echo "run-demo: the report could not be printed (see $demo/report.log)"
+    echo "run-demo: the report could not be made (see $demo/demodriver.log)"
   fi
   if [ -z "${HAVE_USER_DISPLAY:-}" ]; then
     wineserver -k >/dev/null 2>&1 || true

@@ -348,18 +348,36 @@ DialogDriver::Script& DialogDriver::Script::ReadList(int id, std::vector<std::st
     });
 }
 
+namespace {
+// The button a user could click, or null (reported).
+HWND ClickableButton(HWND dialog, int id, const std::string& what)
+{
+    HWND button = Control(dialog, id, what);
+    if (button && (!IsWindowVisible(button) || !IsWindowEnabled(button))) {
+        ADD_FAILURE() << what << ": the button is hidden or disabled";
+        return nullptr;
+    }
+    return button;
+}
+}  // namespace
+
 DialogDriver::Script& DialogDriver::Script::Press(int id)
 {
     std::string what = "Press(" + std::to_string(id) + ")";
     return Add(what, [=](HWND dialog) {
-        HWND button = Control(dialog, id, what);
-        if (!button) return false;
-        if (!IsWindowVisible(button) || !IsWindowEnabled(button)) {
-            ADD_FAILURE() << what << ": the button is hidden or disabled";
-            return false;
-        }
-        SendMessageA(button, BM_CLICK, 0, 0);
-        return true;
+        HWND button = ClickableButton(dialog, id, what);
+        if (button) SendMessageA(button, BM_CLICK, 0, 0);
+        return button != nullptr;
+    });
+}
+
+DialogDriver::Script& DialogDriver::Script::PostPress(int id)
+{
+    std::string what = "PostPress(" + std::to_string(id) + ")";
+    return Add(what, [=](HWND dialog) {
+        HWND button = ClickableButton(dialog, id, what);
+        if (button) PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        return button != nullptr;
     });
 }
 
@@ -436,6 +454,8 @@ DialogDriver::DialogDriver()
     Drivers().push_back(this);
     timer_ = SetTimer(nullptr, 0, TickMs, &DialogDriver::OnTimer);
 }
+
+DialogDriver::DialogDriver(DWORD processId) : DialogDriver() { process_ = processId; }
 
 DialogDriver::~DialogDriver()
 {
@@ -523,6 +543,20 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM param)
         reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
     return TRUE;
 }
+
+struct ProcessDialogs {
+    DWORD process;
+    std::vector<HWND>* open;
+};
+
+BOOL CALLBACK CollectProcessDialog(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<ProcessDialogs*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->process) CollectDialog(window, reinterpret_cast<LPARAM>(search->open));
+    return TRUE;
+}
 }  // namespace
 
 void DialogDriver::Tick()
@@ -532,7 +566,12 @@ void DialogDriver::Tick()
         if (script->done_ && script->window_ && !IsWindow(script->window_)) script->window_ = nullptr;
 
     std::vector<HWND> open;
-    EnumThreadWindows(GetCurrentThreadId(), &CollectDialog, reinterpret_cast<LPARAM>(&open));
+    if (process_) {
+        ProcessDialogs search = {process_, &open};
+        EnumWindows(&CollectProcessDialog, reinterpret_cast<LPARAM>(&search));
+    } else {
+        EnumThreadWindows(GetCurrentThreadId(), &CollectDialog, reinterpret_cast<LPARAM>(&open));
+    }
 
     auto claimed = [](HWND window) {
         for (DialogDriver* driver : Drivers())

@@ -64,6 +64,10 @@ public:
         Script& ReadList(int id, std::vector<std::string>* out);
         // A click on a visible, enabled button (BM_CLICK).
         Script& Press(int id);
+        // The button's click posted to its dialog, so the step returns at
+        // once: for a dialog of another process whose button opens a further
+        // dialog that this driver is to meet.
+        Script& PostPress(int id);
         // The Escape or Enter key on the focused control, handled as the
         // dialog's message loop handles it.
         Script& PressEscape();
@@ -96,6 +100,10 @@ public:
     };
 
     DialogDriver();
+    // Meets the top-level dialogs of another process instead of this
+    // thread's: a program of ours drives a running host from outside
+    // (this thread must pump messages meanwhile).
+    explicit DialogDriver(DWORD processId);
     // Reports every expected dialog that never opened.
     ~DialogDriver();
     DialogDriver(const DialogDriver&) = delete;
@@ -121,6 +129,7 @@ private:
 
     std::vector<std::unique_ptr<Script>> scripts_;
     UINT_PTR timer_ = 0;
+    DWORD process_ = 0;   // 0: this thread's dialogs
     struct Stray {
         HWND window;
         int ticks;
