@@ -121,6 +121,11 @@ TEST_F(DataSheetFields, AFailedDataFileWriteLeavesTheOldFile)
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     AddField(c, "Load");
     EXPECT_FALSE(c->ExportData());
+    // Command 5, as a report's print sends it, says that the file is old.
+    testsupport::ClearBoxes();
+    c->RunCmd(window_, -1, DataSheetControl::CmdExport, 0, 0, 0);
+    ASSERT_EQ(testsupport::Boxes().size(), 1u);
+    EXPECT_EQ(testsupport::Boxes()[0].text, "Cannot write the data file DataSheetReport.dtx");
     CloseHandle(reader);
     EXPECT_EQ(testsupport::ReadFileText(DataSheetFileName), before);
     EXPECT_EQ(GetFileAttributesA((std::string(DataSheetFileName) + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
