@@ -216,6 +216,10 @@ cat >"$demo/report.rpx" <<'LAYOUT'
 LAYOUT
 
 export DEMO_DIR=$demo ROOT=$root
+# The print service with its PDF queue, when set-up could add one; stopped
+# when the demo ends.
+bash scripts/print-service.sh start "$demo/cupsd.pid" || true
+trap 'bash scripts/print-service.sh stop "$demo/cupsd.pid"' EXIT
 if [ -n "${DISPLAY:-}" ] && [ "${USE_XVFB:-0}" != 1 ]; then export HAVE_USER_DISPLAY=1; fi
 # shellcheck disable=SC2016
 bash scripts/with-display.sh "$build" bash -c '
@@ -265,13 +269,32 @@ w.close()"
   cat "$demo/events.log" 2>/dev/null || echo "run-demo: (no events logged)"
   # The report, made on the running screen as its operator makes it: our
   # driver (standins/demodriver) types the two data-sheet fields through their
-  # input dialog, presses "Print Report" and prints the page of the preview. No
-  # print queue runs here, so the print dialog only says so; the page is the
-  # bitmap the report writes before its preview opens, with the polled chart
-  # and the typed values.
-  rm -f report-page.bmp report.png DataSheetReport.dtx
-  if wine "$bin/demodriver.exe" type 800,180 "A. Operator" type 800,210 "Batch 17" report 740,305 \
-       >"$demo/demodriver.log" 2>&1 && convert report-page.bmp -alpha off report.png 2>/dev/null; then
+  # input dialog, presses "Print Report" and prints the page of the preview.
+  # With the PDF queue of the print service (set-up adds it) the driver picks it
+  # in the print dialog and Wine prints the page to a PDF: the report of the demo
+  # (its page as a picture beside it). Without a queue the print dialog only
+  # says so, and the picture is the bitmap the report writes before its
+  # preview opens; both show the polled chart and the typed values.
+  rm -f report-page.bmp report.png report.pdf DataSheetReport.dtx
+  queue=; lpstat -p PDF >/dev/null 2>&1 && queue=PDF
+  pdfs=/var/spool/cups-pdf/$(id -un)
+  touch "$demo/print.stamp"
+  if wine "$bin/demodriver.exe" ${queue:+printer "$queue"} type 800,180 "A. Operator" type 800,210 "Batch 17" \
+       report 740,305 >"$demo/demodriver.log" 2>&1; then
+    if [ -n "$queue" ]; then
+      for _ in $(seq 120); do
+        pdf=$(find "$pdfs" -maxdepth 1 -name "*.pdf" -newer "$demo/print.stamp" 2>/dev/null | head -n1)
+        [ -n "$pdf" ] && break; sleep 0.5
+      done
+      if [ -n "$pdf" ] && cp "$pdf" report.pdf && pdftoppm -r 100 -png -singlefile report.pdf report; then
+        echo "run-demo: report printed to $demo/report.pdf"
+      else
+        echo "run-demo: nothing came from the print queue $queue (see lpstat -W all -o)"
+      fi
+    fi
+    [ -f report.png ] || convert report-page.bmp -alpha off report.png 2>/dev/null || true
+  fi
+  if [ -f report.png ]; then
     echo "run-demo: report page $demo/report.png; its data file:"
     cat DataSheetReport.dtx
   else

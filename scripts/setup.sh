@@ -9,7 +9,8 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install o
 
 packages=(cmake ninja-build mingw-w64 g++-mingw-w64-i686-posix googletest
           wine wine32:i386 wine64 xvfb xauth socat libmodbus-dev pkg-config
-          gcc g++ make imagemagick util-linux x11-utils)
+          gcc g++ make imagemagick util-linux x11-utils
+          cups printer-driver-cups-pdf libcups2:i386 poppler-utils)
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -37,4 +38,12 @@ if ! /usr/lib/wine/wine --version >/dev/null 2>&1 && [ ! -x /usr/lib/wine/wine.i
   fi
   $SUDO dpkg-divert --quiet --local --rename --divert /usr/lib/wine/wine.i386 --add /usr/lib/wine/wine
   $SUDO install -m 755 "$here/wine-i386-launcher" /usr/lib/wine/wine
+fi
+
+# The print service's PDF queue, which Wine's printing lists as a printer
+# (through the 32-bit libcups): a page printed to it becomes a PDF file.
+if ! $SUDO grep -qs '^<DefaultPrinter PDF>' /etc/cups/printers.conf ||
+   ! grep -qs '^Out /var/spool/cups-pdf/${USER}' /etc/cups/cups-pdf.conf; then
+  echo "setup: adding the PDF print queue"
+  $SUDO bash "$here/print-service.sh" setup || echo "setup: the PDF print queue could not be added; printing has no queue" >&2
 fi

@@ -8,6 +8,8 @@
 //                    "Report Preview" paint, press its "Print", answer the
 //                    print dialog with OK (the chosen queue prints; with no
 //                    queue the dialog's own notice is closed), close the preview
+//   printer NAME     in the print dialogs of the next reports, choose the
+//                    queue NAME (the dialog must list it) before OK
 //
 // Exits 0 when every dialog opened and was driven, 1 otherwise.
 #include <windows.h>
@@ -22,7 +24,7 @@
 
 namespace {
 
-enum { InputValueId = 1004, PreviewPrintId = 1024, PreviewCloseId = 2 };
+enum { InputValueId = 1004, PreviewPrintId = 1024, PreviewCloseId = 2, PrinterNameId = 0x473 };
 const DWORD WaitMs = 120000;   // emulated Wine is slow
 
 bool HasClass(HWND window, const char* name)
@@ -100,7 +102,7 @@ bool TypeInto(HWND view, DWORD process, POINT p, const std::string& text)
     return ok && driver.AllOpened();
 }
 
-bool PrintReport(HWND view, DWORD process, POINT p)
+bool PrintReport(HWND view, DWORD process, POINT p, const std::string& queue)
 {
     HWND preview = nullptr, print = nullptr;
     testsupport::DialogDriver driver(process);
@@ -110,7 +112,9 @@ bool PrintReport(HWND view, DWORD process, POINT p)
             UpdateWindow(d);
         })
         .PostPress(PreviewPrintId);
-    driver.ExpectCaption("Print").Do([&](HWND d) { print = d; }).Press(IDOK);
+    auto& choose = driver.ExpectCaption("Print").Do([&](HWND d) { print = d; });
+    if (!queue.empty()) choose.Select(PrinterNameId, queue);
+    choose.Press(IDOK);
     PressDown(view, p);
     bool ok = PumpUntil([&] { return print && !IsWindow(print); });
     // Kavrun prints once the print dialog has gone and only then reads its
@@ -118,7 +122,8 @@ bool PrintReport(HWND view, DWORD process, POINT p)
     if (preview && IsWindow(preview)) PostMessageA(preview, WM_COMMAND, MAKEWPARAM(PreviewCloseId, BN_CLICKED), 0);
     if (ok) ok = PumpUntil([&] { return !IsWindow(preview); });
     Release(view, p);
-    std::printf("demodriver: report printed from the preview%s\n", ok ? "" : ": the preview or print dialog did not come");
+    std::printf("demodriver: report printed from the preview%s%s%s\n", queue.empty() ? "" : " to ", queue.c_str(),
+                ok ? "" : ": the preview or print dialog did not come");
     return ok && driver.AllOpened();
 }
 
@@ -135,6 +140,7 @@ int main(int argc, char** argv)
     DWORD process = 0;
     GetWindowThreadProcessId(view, &process);
     bool ok = true;
+    std::string queue;
     for (int i = 1; i < argc && ok; ++i) {
         std::string action = argv[i];
         POINT p = {};
@@ -142,8 +148,10 @@ int main(int argc, char** argv)
             ok = TypeInto(view, process, p, argv[i + 2]);
             i += 2;
         } else if (action == "report" && i + 1 < argc && ParsePoint(argv[i + 1], p)) {
-            ok = PrintReport(view, process, p);
+            ok = PrintReport(view, process, p, queue);
             i += 1;
+        } else if (action == "printer" && i + 1 < argc) {
+            queue = argv[++i];
         } else {
             std::fprintf(stderr, "demodriver: cannot read the action \"%s\"\n", action.c_str());
             return 1;
