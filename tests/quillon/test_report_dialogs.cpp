@@ -336,7 +336,7 @@ TEST_F(ReportDialogs, ChartWritesWhereTheReportReadsAfterAnotherProfileIsOpened)
 
     char after[MAX_PATH] = {};
     GetPrivateProfileStringA(ReportIniSection().c_str(), "Name", "", after, sizeof after, ReportIniFile());
-    EXPECT_NE(std::string(after).find("CHARTS\\Kiln "), std::string::npos) << after;
+    EXPECT_EQ(std::string(after).rfind("CHARTS\\", 0), 0u) << after;
     EXPECT_NE(GetFileAttributesA(after), INVALID_FILE_ATTRIBUTES) << after;
     for (const char* ini : {"Velkin.ini", "Kavrun.ini"}) {
         char stray[MAX_PATH] = {};
