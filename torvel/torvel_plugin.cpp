@@ -41,5 +41,6 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     hTorvelInst = instance;
     ChartLibraryEntry(reason, TorvelDv::Type, "QVX Line Chart V2", hTorvelRes);
+    if (reason == DLL_PROCESS_ATTACH) FixChartIniNames();
     return TRUE;
 }

@@ -41,7 +41,21 @@ void ReleasePath(const std::string& path)
 
 }  // namespace
 
-const char* ChartIniFile() { return ZNEnvironment == 0 ? "Velkin.ini" : "Kavrun.ini"; }
+namespace {
+std::string IniFile = "Velkin.ini", IniSection = " RptBitmap";
+}
+
+// The host loads the library while it reads a profile, after the profile's
+// name is set; a profile opened later in the same process keeps these, as the
+// report library keeps its own, so the chart writes where the report reads.
+void FixChartIniNames()
+{
+    IniFile = ZNEnvironment == 0 ? "Velkin.ini" : "Kavrun.ini";
+    IniSection = std::string(AppName) + " RptBitmap";
+}
+
+const char* ChartIniFile() { return IniFile.c_str(); }
+const std::string& ChartIniSection() { return IniSection; }
 
 std::string ProposedLogName(ChartTool* chart) { return chart->LogName; }
 
@@ -203,9 +217,7 @@ void TorvelDv::BeforePlot(int set)
 void TorvelDv::RenderToOutDC(HWND window, int dx, int dy, int, int)
 {
     std::string path = ChartFileName("CHARTS\\", ChartName, LocalTime(time(nullptr)), ".bmp");
-    // The report reads the section of the profile open now.
-    std::string section = std::string(AppName) + " RptBitmap";
-    WritePrivateProfileStringA(section.c_str(), "Name", path.c_str(), ChartIniFile());
+    WritePrivateProfileStringA(ChartIniSection().c_str(), "Name", path.c_str(), ChartIniFile());
     CreateDirectoryA("Charts", nullptr);
     if (!WriteChartBitmap(path.c_str(), dx, dy))
         ReportChartProblem(("Cannot write the chart bitmap " + path).c_str());

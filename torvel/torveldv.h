@@ -72,5 +72,8 @@ private:
 };
 
 // The bitmap link of the report: "<profile> RptBitmap", key "Name", in the
-// ini file of the host kind.
+// ini file of the host kind; both names fixed when the library is loaded
+// (FixChartIniNames).
+CHART_API void FixChartIniNames();
 CHART_API const char* ChartIniFile();
+CHART_API const std::string& ChartIniSection();

@@ -116,6 +116,7 @@ protected:
     void SetUp() override
     {
         Report::SetUp();
+        FixChartIniNames();   // the chart library loaded for the same profile
         SetReportPrinter(nullptr);
     }
     void TearDown() override
@@ -305,6 +306,44 @@ TEST_F(ReportDialogs, ChartLinkedAfterThePrintButtonIsRefreshedByTheNextPrint)
     bool image = false;
     for (DSElement* e : DSElementList) image |= e->ElementKind == DSElement::ImageKind;
     EXPECT_TRUE(image) << "the report was built with the fresh chart";
+}
+
+TEST_F(ReportDialogs, ChartWritesWhereTheReportReadsAfterAnotherProfileIsOpened)
+{
+    WriteLayout(100, 200);
+    TorvelDv* chart = Named(new TorvelDv(nullptr, 0, 0, 200, 100, "TorvelDv"), "Kiln");
+    DataSheetRPT* tool = NewTool();
+    tool->PlaceButton(window_, ReportButton::PrintKind);
+    tool->LinkChart(chart);
+    ASSERT_EQ(tool->PrintButton->CaptureTool, chart);
+
+    // A second profile opened in the same process names another section and
+    // may be of the other host kind; neither library loads again.
+    const uint16_t environment = ZNEnvironment;
+    std::strcpy(AppName, "Second");
+    ZNEnvironment = environment == 0 ? 1 : 0;
+    for (const char* ini : {"Velkin.ini", "Kavrun.ini"}) WritePrivateProfileStringA("Second RptBitmap", nullptr, nullptr, ini);
+    char before[MAX_PATH] = {};
+    GetPrivateProfileStringA(ReportIniSection().c_str(), "Name", "", before, sizeof before, ReportIniFile());
+    ASSERT_STREQ(before, "");
+
+    DialogDriver preview;
+    preview.ExpectCaption("Report Preview").Press(CloseId);
+    tool->PrintButton->RunCmd(window_, 0, 0, 0, 0, WM_LBUTTONDOWN);
+    EXPECT_TRUE(preview.AllOpened());
+    std::strcpy(AppName, "ReportTest");
+    ZNEnvironment = environment;
+
+    char after[MAX_PATH] = {};
+    GetPrivateProfileStringA(ReportIniSection().c_str(), "Name", "", after, sizeof after, ReportIniFile());
+    EXPECT_EQ(std::string(after).rfind("CHARTS\\", 0), 0u) << after;
+    EXPECT_NE(GetFileAttributesA(after), INVALID_FILE_ATTRIBUTES) << after;
+    for (const char* ini : {"Velkin.ini", "Kavrun.ini"}) {
+        char stray[MAX_PATH] = {};
+        GetPrivateProfileStringA("Second RptBitmap", "Name", "", stray, sizeof stray, ini);
+        EXPECT_STREQ(stray, "") << ini;
+    }
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0].text;
 }
 
 TEST_F(ReportDialogs, PreviewPaintsThePageAtPreviewSizeBeforeAndAfterPrinting)

@@ -184,10 +184,38 @@ TEST_F(RecordingTest, ARecordFileThatCannotBeMadeIsReportedOnce)
     SetCurrentDirectoryA(saved);
 }
 
+TEST_F(RecordingTest, IniLinkStaysThatOfTheProfileTheLibraryWasLoadedFor)
+{
+    const std::string name = AppName;
+    const uint16_t environment = ZNEnvironment;
+    std::strcpy(AppName, "firstdemo");
+    ZNEnvironment = 1;
+    FixChartIniNames();
+    EXPECT_EQ(ChartIniSection(), "firstdemo RptBitmap");
+    EXPECT_STREQ(ChartIniFile(), "Kavrun.ini");
+    WritePrivateProfileStringA("firstdemo RptBitmap", "Name", nullptr, "Kavrun.ini");
+    WritePrivateProfileStringA("seconddemo RptBitmap", "Name", nullptr, "Velkin.ini");
+    TorvelDv* chart = NewChart("Linked", 10, 10, 60, 40);
+    // A profile opened later in the same process, of the other host kind.
+    std::strcpy(AppName, "seconddemo");
+    ZNEnvironment = 0;
+    chart->RunCmd(nullptr, -1, ChartTool::CmdBitmap, 0, 0, 513);
+    char first[MAX_PATH] = {}, second[MAX_PATH] = {};
+    GetPrivateProfileStringA("firstdemo RptBitmap", "Name", "", first, sizeof first, "Kavrun.ini");
+    GetPrivateProfileStringA("seconddemo RptBitmap", "Name", "", second, sizeof second, "Velkin.ini");
+    EXPECT_EQ(std::string(first).rfind("CHARTS\\Linked ", 0), 0u) << first;
+    EXPECT_STREQ(second, "");
+    WritePrivateProfileStringA("firstdemo RptBitmap", nullptr, nullptr, "Kavrun.ini");
+    std::strcpy(AppName, name.c_str());
+    ZNEnvironment = environment;
+    ClearLists();
+}
+
 TEST_F(RecordingTest, Command5WritesTheBitmapAndItsIniLink)
 {
     std::strcpy(AppName, "chartdemo");
     ZNEnvironment = 1;
+    FixChartIniNames();   // as when a host loads the library for this profile
     // Neither the link nor a bitmap of an earlier run may answer for this one.
     WritePrivateProfileStringA("chartdemo RptBitmap", "Name", nullptr, "Kavrun.ini");
     RemoveFiles("CHARTS\\Report *.bmp");
