@@ -1,6 +1,7 @@
 // Gateway frames and the controller register model as plain code.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -210,10 +211,12 @@ TEST(RegisterModel, SetValueData)
     };
     for (const Case& c : cases) {
         gw::PYX4 m;
-        std::strncpy(m.SetValueText, c.text, sizeof m.SetValueText);
+        std::snprintf(m.SetValueText, sizeof m.SetValueText, "%s", c.text);
         uint8_t out[4] = {};
         EXPECT_EQ(m.SetValueData(out), c.sent) << c.text;
-        if (c.sent) EXPECT_EQ(0, std::memcmp(out, c.bytes, 4)) << c.text;
+        if (c.sent) {
+            EXPECT_EQ(0, std::memcmp(out, c.bytes, 4)) << c.text;
+        }
     }
 }
 

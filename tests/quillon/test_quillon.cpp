@@ -405,7 +405,9 @@ TEST_F(Report, PrintReportShowsTheValuesTypedIntoTheDataSheet)
         LinkChart(chart);
         std::string temp = dir_.file("DataSheetReport.dtx.tmp");
         RemoveDirectoryA(temp.c_str());
-        if (!c.writable) ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr));   // the new file cannot be made
+        if (!c.writable) {
+            ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr));   // the new file cannot be made
+        }
         APPTool* sheet = NewDataSheetControl(window_, "Batch");
         APPOBJ* field = AddDataSheetField(sheet, window_, "Operator");
         DataSheetRPT* tool = NewTool();
