@@ -256,10 +256,19 @@ w.close()"
   kavrun=$!
   sleep 12   # start-up, the splash (5 s) and the first poll cycles
   # Alarm 1 comes and goes, then stays: the event log records each change.
-  # A poll cycle of both controllers takes some 3 s.
-  echo "alarm1 1" >>"$demo/peer.ctl"; sleep 6
-  echo "alarm1 0" >>"$demo/peer.ctl"; sleep 6
-  echo "alarm1 1" >>"$demo/peer.ctl"; sleep 6
+  # Each change waits for the next alarm poll of station 1 (its request in the log
+  # of the stand-in) and a moment for the reply: a poll cycle of both
+  # controllers takes some 3 s natively, several times that when emulated.
+  peerlog=$demo/pty/com15/peer.log
+  alarm1() {
+    echo "alarm1 $1" >>"$demo/peer.ctl"
+    local before; before=$(grep -c "^rx 01 04 00 06" "$peerlog")
+    for _ in $(seq 300); do
+      [ "$(grep -c "^rx 01 04 00 06" "$peerlog")" -gt "$before" ] && break; sleep 0.2
+    done
+    sleep 2
+  }
+  alarm1 1; alarm1 0; alarm1 1
   shot=$demo/screenshot.png
   import -window root "$shot"
   echo "run-demo: screenshot $shot"
