@@ -11,6 +11,7 @@
 #include "dsxml.h"
 #include "errors.h"
 #include "globals.h"
+#include "reportini.h"
 #include "mimic.h"
 #include "profile.h"
 #include "rcfg.h"
@@ -63,19 +64,15 @@ void StoreIds(Persist* object, uint32_t& id, uint32_t& type)
 }  // namespace
 
 namespace {
-std::string IniFile = "Velkin.ini", IniSection = " RptBitmap";
+ReportIniNames IniNames;
 }
 
 // The host loads the library while it reads a profile, after the profile's
 // name is set; a profile opened later in the same process keeps these.
-void FixReportIniNames()
-{
-    IniFile = ZNEnvironment == 0 ? "Velkin.ini" : "Kavrun.ini";
-    IniSection = std::string(AppName) + " RptBitmap";
-}
+void FixReportIniNames() { IniNames.Fix(); }
 
-const char* ReportIniFile() { return IniFile.c_str(); }
-const std::string& ReportIniSection() { return IniSection; }
+const char* ReportIniFile() { return IniNames.File.c_str(); }
+const std::string& ReportIniSection() { return IniNames.Section; }
 
 std::string ReportPagePath()
 {

@@ -9,6 +9,7 @@
 #include "chartdialogs.h"
 #include "chartsetup.h"
 #include "globals.h"
+#include "reportini.h"
 
 const ChartFlavor ThisChart = {"%3.2f", true, TorvelDv::Type};
 const int LogNameLimit = 29;
@@ -42,20 +43,16 @@ void ReleasePath(const std::string& path)
 }  // namespace
 
 namespace {
-std::string IniFile = "Velkin.ini", IniSection = " RptBitmap";
+ReportIniNames IniNames;
 }
 
 // The host loads the library while it reads a profile, after the profile's
 // name is set; a profile opened later in the same process keeps these, as the
 // report library keeps its own, so the chart writes where the report reads.
-void FixChartIniNames()
-{
-    IniFile = ZNEnvironment == 0 ? "Velkin.ini" : "Kavrun.ini";
-    IniSection = std::string(AppName) + " RptBitmap";
-}
+void FixChartIniNames() { IniNames.Fix(); }
 
-const char* ChartIniFile() { return IniFile.c_str(); }
-const std::string& ChartIniSection() { return IniSection; }
+const char* ChartIniFile() { return IniNames.File.c_str(); }
+const std::string& ChartIniSection() { return IniNames.Section; }
 
 std::string ProposedLogName(ChartTool* chart) { return chart->LogName; }
 
